@@ -1,12 +1,12 @@
 #include "dialogs/BstF3.h"
 
 #include "app/IniFile.h"
+#include "app/Pictures.h"
 #include "app/Settings.h"
 #include "app/UiService.h"
 #include "app/Utils.h"
 #include "dialogs/BstF4.h"
 #include "engine/ErrorLog.h"
-#include "mainwindow/Pictures.h"
 #include "res/resource.h"
 
 #include <vector>

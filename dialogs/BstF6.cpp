@@ -1,9 +1,9 @@
 #include "dialogs/BstF6.h"
 
+#include "app/PathLabel.h"
 #include "app/Settings.h"
 #include "app/UiService.h"
 #include "app/Utils.h"
-#include "mainwindow/PathLabel.h"
 
 #include <shellapi.h>
 #include <shlobj.h>

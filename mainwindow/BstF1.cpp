@@ -1,14 +1,14 @@
 #include "mainwindow/BstF1.h"
 
 #include "app/Events.h"
+#include "app/Pictures.h"
 #include "app/Settings.h"
+#include "app/ToolTips.h"
 #include "app/Utils.h"
 #include "dialogs/BstF2.h"
-#include "mainwindow/Layout.h"
 #include "mainwindow/ControlHost.h"
+#include "mainwindow/Layout.h"
 #include "mainwindow/LineMenu.h"
-#include "mainwindow/Pictures.h"
-#include "mainwindow/ToolTips.h"
 #include "res/resource.h"
 
 #include <commctrl.h>
