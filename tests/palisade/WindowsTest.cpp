@@ -43,8 +43,9 @@ public:
     std::wstring clicked;
 };
 
-ComPtr<Recorder> Listen(IPlToolBarControlImpl* control, ComPtr<IConnectionPoint>& point) {
-    ComPtr<Recorder> recorder = bastide::com::MakeObject<Recorder>();
+template <class Sink = Recorder>
+ComPtr<Sink> Listen(IPlToolBarControlImpl* control, ComPtr<IConnectionPoint>& point) {
+    ComPtr<Sink> recorder = bastide::com::MakeObject<Sink>();
     Query<IConnectionPointContainer>(control, IID_IConnectionPointContainer)
         ->FindConnectionPoint(DIID_DPlToolBarsEvents, point.Put());
     DWORD cookie = 0;
@@ -78,18 +79,29 @@ TEST(Windows, TheCustomizeDialogShowsAndHidesToolbars) {
 namespace palisade::test {
 namespace {
 
-TEST(Windows, AContainerActivatesTheControlInPlaceInItsWindow) {
+// A control on a window of its own, activated in place as a form's container does.
+struct SitedControl {
     HWND host = CreateWindowExW(0, L"STATIC", L"hôte", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                                 nullptr, nullptr);
-    ASSERT_NE(nullptr, host);
     ComPtr<IPlToolBarControlImpl> control = NewControl();
     ComPtr<Site> site = bastide::com::MakeObject<Site>(host);
     ComPtr<IOleObject> ole = Query<IOleObject>(control.Get(), IID_IOleObject);
-    ComPtr<IOleClientSite> clientSite(static_cast<IOleClientSite*>(site.Get()));
-    ASSERT_EQ(S_OK, ole->SetClientSite(clientSite.Get()));
-    RECT pos = {0, 0, 300, 40};
-    ASSERT_EQ(S_OK, ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite.Get(), 0, host, &pos));
-    EXPECT_EQ(1, site->activations);
+    HRESULT Activate() {
+        ComPtr<IOleClientSite> clientSite(static_cast<IOleClientSite*>(site.Get()));
+        HRESULT hr = ole->SetClientSite(clientSite.Get());
+        RECT pos = {0, 0, 300, 40};
+        return FAILED(hr) ? hr : ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite.Get(), 0, host, &pos);
+    }
+};
+
+TEST(Windows, AContainerActivatesTheControlInPlaceInItsWindow) {
+    SitedControl sited;
+    HWND host = sited.host;
+    ASSERT_NE(nullptr, host);
+    ComPtr<IPlToolBarControlImpl>& control = sited.control;
+    ComPtr<IOleObject>& ole = sited.ole;
+    ASSERT_EQ(S_OK, sited.Activate());
+    EXPECT_EQ(1, sited.site->activations);
 
     ComPtr<IOleInPlaceObject> inPlace = Query<IOleInPlaceObject>(control.Get(), IID_IOleInPlaceObject);
     HWND window = nullptr;
@@ -126,7 +138,7 @@ TEST(Windows, AContainerActivatesTheControlInPlaceInItsWindow) {
 
     ASSERT_EQ(S_OK, inPlace->InPlaceDeactivate());
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(1, site->deactivations);
+    EXPECT_EQ(1, sited.site->deactivations);
     ole->SetClientSite(nullptr);
     DestroyWindow(host);
 }
@@ -157,24 +169,12 @@ public:
 // A press and a release name the button that went down or up, as the stock
 // events of a form do; a move names the buttons held.
 TEST(Windows, MouseEventsNameTheButtonPressedOrReleased) {
-    HWND host = CreateWindowExW(0, L"STATIC", L"hôte", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                                nullptr, nullptr);
-    ComPtr<IPlToolBarControlImpl> control = NewControl();
-    ComPtr<Site> site = bastide::com::MakeObject<Site>(host);
-    ComPtr<IOleObject> ole = Query<IOleObject>(control.Get(), IID_IOleObject);
-    ComPtr<IOleClientSite> clientSite(static_cast<IOleClientSite*>(site.Get()));
-    ASSERT_EQ(S_OK, ole->SetClientSite(clientSite.Get()));
-    RECT pos = {0, 0, 300, 40};
-    ASSERT_EQ(S_OK, ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite.Get(), 0, host, &pos));
+    SitedControl sited;
+    ASSERT_EQ(S_OK, sited.Activate());
     HWND window = nullptr;
-    ASSERT_EQ(S_OK, Query<IOleInPlaceObject>(control.Get(), IID_IOleInPlaceObject)->GetWindow(&window));
-    ComPtr<MouseLog> log = bastide::com::MakeObject<MouseLog>();
+    ASSERT_EQ(S_OK, Query<IOleInPlaceObject>(sited.control.Get(), IID_IOleInPlaceObject)->GetWindow(&window));
     ComPtr<IConnectionPoint> point;
-    Query<IConnectionPointContainer>(control.Get(), IID_IConnectionPointContainer)
-        ->FindConnectionPoint(DIID_DPlToolBarsEvents, point.Put());
-    DWORD cookie = 0;
-    ComPtr<IUnknown> unknown = ComPtr<IUnknown>::Adopt(log->UnknownRef());
-    ASSERT_EQ(S_OK, point->Advise(unknown.Get(), &cookie));
+    ComPtr<MouseLog> log = Listen<MouseLog>(sited.control.Get(), point);
 
     struct Row {
         const char* what;
@@ -205,10 +205,9 @@ TEST(Windows, MouseEventsNameTheButtonPressedOrReleased) {
         EXPECT_EQ(250, e.x) << row.what;
         EXPECT_EQ(30, e.y) << row.what;
     }
-    point->Unadvise(cookie);
-    Query<IOleInPlaceObject>(control.Get(), IID_IOleInPlaceObject)->InPlaceDeactivate();
-    ole->SetClientSite(nullptr);
-    DestroyWindow(host);
+    Query<IOleInPlaceObject>(sited.control.Get(), IID_IOleInPlaceObject)->InPlaceDeactivate();
+    sited.ole->SetClientSite(nullptr);
+    DestroyWindow(sited.host);
 }
 
 } // namespace
