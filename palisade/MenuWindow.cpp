@@ -453,7 +453,7 @@ void MenuWindow::Scroll(int pixels) {
 void MenuWindow::EnsureVisible(int index) {
     if (!scrolling_ || index < 0 || index >= static_cast<int>(items_.size())) return;
     RECT r = Shown(items_[static_cast<size_t>(index)]);
-    const int top = 1 + Scaled(kArrowBand), bottom = viewHeight_ - 1 - Scaled(kArrowBand);
+    const int top = 1 + Scaled(kArrowBand) + Scaled(kPaddingY), bottom = viewHeight_ - top;
     if (r.top < top) Scroll(r.top - top);
     else if (r.bottom > bottom) Scroll(r.bottom - bottom);
 }
