@@ -76,8 +76,10 @@ bool frmConfirm::Load(HWND owner, const std::wstring& fileName) {
     }
     icon_ = AddControl(L"STATIC", L"", WS_VISIBLE | SS_ICON, 240, 240, 480, 480, 90);
     SendMessageW(icon_, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_QUESTION)), 0);
-    lbl_[0] = AddControl(L"STATIC", Question + shownName + L"'", WS_VISIBLE | SS_LEFT | SS_PATHELLIPSIS | SS_NOPREFIX,
-                         LabelLeft, 270, labelTw, 255, 91);
+    // SS_NOTIFY: a label takes the mouse, and so shows its tool tip, only with it.
+    lbl_[0] = AddControl(L"STATIC", Question + shownName + L"'",
+                         WS_VISIBLE | SS_LEFT | SS_PATHELLIPSIS | SS_NOPREFIX | SS_NOTIFY, LabelLeft, 270, labelTw, 255,
+                         91);
     if (shownName != fileName) AddToolTip(lbl_[0], fileName);
     lbl_[1] = AddControl(L"STATIC", L"Etes-vous sûr de vouloir remplacer ce fichier ?", WS_VISIBLE | SS_LEFT,
                          LabelLeft, 630, labelTw, 255, 92);
