@@ -281,6 +281,8 @@ TEST_F(ControlTest, ToolsOnADockedBarSitOneAfterTheOther) {
     ComPtr<IPlToolImpl> edit = AddTool(tools.Get(), L"E");
     hidden->put_Visible(VARIANT_FALSE);
     edit->put_CtlWidth(60);
+    SIZEL wide = {300 * 2540 / 96, 50 * 2540 / 96};  // room for the bar on one row
+    Query<IOleObject>(control.Get(), IID_IOleObject)->SetExtent(DVASPECT_CONTENT, &wide);
     // A grab handle of 8 pixels, buttons of a 16-pixel picture and 7 of padding,
     // separators of 6, edit boxes as wide as their CtlWidth; a row is 24 high.
     EXPECT_EQ((Box{8, 2, 23, 20}), BoxOf(first.Get()));
