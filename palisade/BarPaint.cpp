@@ -81,8 +81,8 @@ void Painter::Bar(const PlacedBar& placed) {
     if (menuBar && themes_.menu) DrawThemeBackground(themes_.menu, dc_, MENU_BARBACKGROUND, MB_ACTIVE, &r, nullptr);
     else if (!themes_.rebar) DrawEdge(dc_, &r, BDR_RAISEDINNER, BF_RECT);
     if (!placed.bar->State().displayGrabHandles) return;
-    RECT grip = horizontal ? RECT{r.left + S(2), r.top + S(3), r.left + S(5), r.bottom - S(3)}
-                           : RECT{r.left + S(3), r.top + S(2), r.right - S(3), r.top + S(5)};
+    RECT grip = horizontal ? RECT{r.left + S(2), r.top + S(3), r.left + S(6), r.bottom - S(3)}
+                           : RECT{r.left + S(3), r.top + S(2), r.right - S(3), r.top + S(6)};
     if (themes_.rebar) DrawThemeBackground(themes_.rebar, dc_, horizontal ? RP_GRIPPER : RP_GRIPPERVERT, 0, &grip, nullptr);
     else DrawEdge(dc_, &grip, BDR_RAISEDINNER, BF_RECT);
 }
