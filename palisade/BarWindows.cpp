@@ -420,7 +420,8 @@ void BarWindows::Mouse(Surface& s, UINT msg, POINT p) {
 
 // ---- Floating bars seen from the control ----------------------------------------------------
 
-ToolBar* BarWindows::FloatingBarAt(POINT p) const {
+// The floating window under a point of the control's window, and the point in its client area.
+const BarWindows::Surface* BarWindows::FloatingAt(POINT p, POINT* inside) const {
     for (size_t i = 1; i < surfaces_.size(); ++i) {
         const Surface& s = *surfaces_[i];
         if (!s.hwnd || !IsWindowVisible(s.hwnd)) continue;
@@ -428,20 +429,24 @@ ToolBar* BarWindows::FloatingBarAt(POINT p) const {
         MapWindowPoints(window_, s.hwnd, &q, 1);
         RECT client;
         GetClientRect(s.hwnd, &client);
-        if (PtInRect(&client, q)) return s.floating.Get();
+        if (!PtInRect(&client, q)) continue;
+        *inside = q;
+        return &s;
     }
     return nullptr;
 }
 
+ToolBar* BarWindows::FloatingBarAt(POINT p) const {
+    POINT q;
+    const Surface* s = FloatingAt(p, &q);
+    return s ? s->floating.Get() : nullptr;
+}
+
 Tool* BarWindows::FloatingToolAt(POINT p) const {
-    for (size_t i = 1; i < surfaces_.size(); ++i) {
-        const Surface& s = *surfaces_[i];
-        if (!s.hwnd || !IsWindowVisible(s.hwnd)) continue;
-        POINT q = p;
-        MapWindowPoints(window_, s.hwnd, &q, 1);
-        if (const PlacedTool* placed = LayoutOf(s).ToolAt(q)) return placed->tool;
-    }
-    return nullptr;
+    POINT q;
+    const Surface* s = FloatingAt(p, &q);
+    const PlacedTool* placed = s ? LayoutOf(*s).ToolAt(q) : nullptr;
+    return placed ? placed->tool : nullptr;
 }
 
 bool BarWindows::FloatingToolRect(const Tool* tool, RECT* r) const {

@@ -50,6 +50,7 @@ private:
     enum class Exit { None, Step, Escape, Switch };
 
     Surface* SurfaceOf(HWND hwnd) const;
+    const Surface* FloatingAt(POINT p, POINT* inside) const;
     BarLayout LayoutOf(const Surface& s) const;
     bool Dispatch(Surface& s, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
     void Paint(Surface& s, HDC dc);

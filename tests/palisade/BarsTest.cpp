@@ -10,20 +10,6 @@
 namespace palisade::test {
 namespace {
 
-struct Box {
-    short left, top, width, height;
-    bool operator==(const Box&) const = default;
-};
-
-Box BoxOf(IPlToolImpl* tool) {
-    Box b{};
-    tool->get_Left(&b.left);
-    tool->get_Top(&b.top);
-    tool->get_Width(&b.width);
-    tool->get_Height(&b.height);
-    return b;
-}
-
 // A control in place in a host window whose client area it fills.
 class Hosted : public testing::Test {
 protected:

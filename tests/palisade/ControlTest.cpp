@@ -256,20 +256,6 @@ TEST_F(ControlTest, WhereIsAndToolBarFromPositionReadTheDockAreas) {
     EXPECT_EQ(plWhereIsNone, where);
 }
 
-struct Box {
-    short left, top, width, height;
-    bool operator==(const Box&) const = default;
-};
-
-Box BoxOf(IPlToolImpl* tool) {
-    Box b{};
-    tool->get_Left(&b.left);
-    tool->get_Top(&b.top);
-    tool->get_Width(&b.width);
-    tool->get_Height(&b.height);
-    return b;
-}
-
 TEST_F(ControlTest, ToolsOnADockedBarSitOneAfterTheOther) {
     AddTool(pool.Get(), L"E", plTypeEdit);
     AddTool(pool.Get(), L"Hidden");
