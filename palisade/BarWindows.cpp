@@ -22,6 +22,7 @@ const wchar_t kFloatProp[] = L"PlFloatProp";
 // Posted to the control's window by the keyboard hook, so that a menu never runs
 // inside the hook: wParam says what, lParam carries a key.
 constexpr UINT kBarMessage = WM_APP + 0x260;
+
 enum BarRequest : WPARAM { kEnterMode = 1, kLeaveMode, kOpenPending, kModeKey };
 
 bool Acts(const Tool* tool) {
@@ -241,6 +242,10 @@ bool BarWindows::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* resu
         Invalidate();
         return false;
     }
+    if (msg == WM_DPICHANGED_AFTERPARENT) {
+        Sync();  // another monitor: every size changes
+        return false;
+    }
     return Dispatch(*s, msg, wp, lp, result);
 }
 
@@ -266,6 +271,7 @@ LRESULT CALLBACK BarWindows::FloatingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
             if (r.top != bar->State().floatingTop) bar->put_FloatingTop(r.top);
             return 0;
         }
+        case WM_DPICHANGED: self->Sync(); return 0;
         case WM_DESTROY: RemovePropW(hwnd, kFloatProp); break;
         case WM_NCDESTROY: s->hwnd = nullptr; break;
         default:

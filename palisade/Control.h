@@ -60,12 +60,11 @@ public:
     // Fires an event of the event table; arguments in the table's order.
     void Fire(Event event, std::vector<Variant> args);
     bool InsideEvent() const { return eventDepth_ > 0; }
-    // Geometry of the docked bars (Layout.cpp): the client size in pixels, the
-    // thickness of one row of bars, and the tool or bar at a point.
+    // Geometry of the bars (Layout.cpp): the client size in pixels and the tool at
+    // a point, floating bars first, as they lie above the control.
     SIZE ClientSize() const;
-    short BarThickness() const;
     Tool* ToolAt(LONG x, LONG y) const;
-    // Where a placement sits on its docked bar; empty when it is not shown there.
+    // Where a placement sits on its bar; empty when it is not shown.
     RECT ToolRect(const Tool* tool) const;
     HWND Window() const { return window_; }
     PopupHost& Popups() { return *popup_; }

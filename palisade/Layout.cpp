@@ -292,11 +292,6 @@ BarLayout LayOutFloating(const Control& control, ToolBar& bar, int dpi, LONG wid
 
 // ---- The control's geometry ---------------------------------------------------------------
 
-short Control::BarThickness() const {
-    BarMetrics m(*this, BarDpi(window_));
-    return static_cast<short>(m.Picture() + m.Scaled(2 * kBarFrame));
-}
-
 short Control::DockThickness(long dock) const {
     BarLayout layout = LayOut(*this, ClientSize(), BarDpi(window_));
     int index = dock == kDockTop ? 0 : dock == kDockBottom ? 1 : dock == kDockLeft ? 2 : 3;
