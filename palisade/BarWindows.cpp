@@ -22,6 +22,9 @@ const wchar_t kFloatProp[] = L"PlFloatProp";
 // Posted to the control's window by the keyboard hook, so that a menu never runs
 // inside the hook: wParam says what, lParam carries a key.
 constexpr UINT kBarMessage = WM_APP + 0x260;
+// A child window's notice that its top window went to a monitor of another dpi
+// (WM_DPICHANGED_AFTERPARENT, Windows 10; never sent before).
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
 
 enum BarRequest : WPARAM { kEnterMode = 1, kLeaveMode, kOpenPending, kModeKey };
 
@@ -242,7 +245,7 @@ bool BarWindows::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* resu
         Invalidate();
         return false;
     }
-    if (msg == WM_DPICHANGED_AFTERPARENT) {
+    if (msg == kDpiChangedAfterParent) {
         Sync();  // another monitor: every size changes
         return false;
     }
