@@ -184,7 +184,9 @@ TEST_F(Hosted, AButtonShowsWhatItsDisplayStyleAndBarSay) {
         if (r.picture) tool->putref_Picture(SomePicture().Get());
         ComPtr<IPlToolImpl> placed = AddTool(BarToolsOf((r.barStyle == plMenuBar ? menuBar : standard).Get()).Get(),
                                              id.c_str());
+        ValidateRect(window, nullptr);
         placed->put_Name(Bstr(L"Sauvegarder").Get());
+        EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE)) << "a new caption is drawn at once";
         placed->put_DisplayStyle(r.style);
         short width = BoxOf(placed.Get()).width;
         if (r.shows == Shows::Caption && captionWidth == 0) captionWidth = width;
@@ -252,6 +254,9 @@ TEST_F(Hosted, AFloatingBarHasAToolWindowOfItsOwnThatClosingHides) {
     GetClientRect(floating, &client);
     EXPECT_EQ(2 + 2 * 23 + 4, client.right) << "as wide as its tools";
     EXPECT_EQ(24, client.bottom);
+    AddTool(BarToolsOf(bar.Get()).Get(), L"Outils0");
+    GetClientRect(floating, &client);
+    EXPECT_EQ(2 + 3 * 23 + 4, client.right) << "and grows with them";
 
     // The tool's box, in the control's coordinates, is where the floating window shows it.
     Box box = BoxOf(first.Get());
