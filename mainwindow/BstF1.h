@@ -5,6 +5,7 @@
 #include "app/Clock.h"
 #include "app/Form.h"
 #include "engine/RunHost.h"
+#include "engine/RunRequest.h"
 
 #include <array>
 #include <memory>
@@ -42,6 +43,9 @@ public:
     // daily timer and "Auto" (no question, no message, no sound).
     void StartRun(short manual);
     void StartComparison();
+    // What a run started now is asked to do: the shown mode, the options, the configuration's
+    // switches and the selected lines as their labels show them, with their exclusions.
+    RunRequest BuildRunRequest(bool manual);
     void LaunchProgramAfter();
     void RecordLastResult(bool ok);
     // The daily timer: stopped while a run lasts, running exactly when AutoSave is on.
@@ -155,6 +159,10 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every command, notification and timer tick of the window ends here.
+    bool OnCommand(int id, int code, HWND control) override;
+    bool OnNotify(const NMHDR& header, LRESULT& result) override;
+    bool OnTimer(UINT_PTR id) override;
     const wchar_t* ClassName() const override { return L"BastideBstF1"; }
     HICON ClassIcon() const override;
 
@@ -187,8 +195,6 @@ private:
     void OnActivate();
     void OnFirstActivation();
     void StorePlacement();
-    void OnCommand(int id, int code, HWND control);
-    void OnNotify(const NMHDR& header);
     void OnCmdClick(int i);
     void OnStartClick();
     void OnOngletClick();

@@ -1,6 +1,7 @@
 #include "palisade/Layout.h"
 
 #include "palisade/Control.h"
+#include "palisade/Graphics.h"
 #include "palisade/MenuWindow.h"
 
 #include <algorithm>
@@ -159,22 +160,16 @@ SIZE PlaceBar(BarPlan& plan, LONG limit, LONG lineAcross, POINT origin, const Ba
 // ---- Metrics ----------------------------------------------------------------------------------
 
 BarMetrics::BarMetrics(const Control& control, int dpi)
-    : dpi_(dpi), font_(MenuFont(control)), dc_(CreateCompatibleDC(nullptr)) {
+    : dpi_(dpi), font_(MenuFont(control)), dc_(CreateCompatibleDC(nullptr)), selection_(dc_.Get(), font_.Get()) {
     picture_ = Scaled(control.Properties().largeIcons ? 32 : 16);
-    if (dc_ && font_) old_ = SelectObject(dc_, font_.Get());
     TEXTMETRICW tm = {};
-    if (dc_ && GetTextMetricsW(dc_, &tm)) textHeight_ = tm.tmHeight;
-}
-
-BarMetrics::~BarMetrics() {
-    if (old_) SelectObject(dc_, old_);
-    if (dc_) DeleteDC(dc_);
+    if (dc_ && GetTextMetricsW(dc_.Get(), &tm)) textHeight_ = tm.tmHeight;
 }
 
 SIZE BarMetrics::Text(const std::wstring& caption) const {
     RECT r = {0, 0, 0, 0};
     if (dc_ && !caption.empty())
-        DrawTextW(dc_, caption.c_str(), static_cast<int>(caption.size()), &r, DT_SINGLELINE | DT_CALCRECT);
+        DrawTextW(dc_.Get(), caption.c_str(), static_cast<int>(caption.size()), &r, DT_SINGLELINE | DT_CALCRECT);
     return {r.right - r.left, std::max<LONG>(r.bottom - r.top, textHeight_)};
 }
 
@@ -304,10 +299,7 @@ SIZE Control::ClientSize() const {
         GetClientRect(window_, &r);
         return {r.right, r.bottom};
     }
-    HDC dc = GetDC(nullptr);
-    int dx = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96, dy = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
-    return {MulDiv(extent_.cx, dx, 2540), MulDiv(extent_.cy, dy, 2540)};
+    return {MulDiv(extent_.cx, ScreenDpi(LOGPIXELSX), 2540), MulDiv(extent_.cy, ScreenDpi(LOGPIXELSY), 2540)};
 }
 
 long Control::DockAt(LONG x, LONG y) const {

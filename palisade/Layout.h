@@ -57,7 +57,6 @@ public:
     BarMetrics(const Control& control, int dpi);
     BarMetrics(const BarMetrics&) = delete;
     BarMetrics& operator=(const BarMetrics&) = delete;
-    ~BarMetrics();
 
     LONG Scaled(LONG pixels) const { return MulDiv(pixels, dpi_, 96); }
     LONG Picture() const { return picture_; }
@@ -69,8 +68,8 @@ private:
     int dpi_;
     LONG picture_, textHeight_ = 0;
     win::GdiObject font_;
-    HDC dc_;
-    HGDIOBJ old_ = nullptr;
+    win::MemoryDc dc_;
+    win::Selection selection_;
 };
 
 // Pixel sizes at 96 dpi.
