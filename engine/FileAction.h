@@ -39,6 +39,9 @@ public:
 
     const FileRecord* Find(const std::wstring& name);
     void Clear();
+    // Whether the directory may hold temporary files of cut copies: a listing tells; a
+    // directory queried file by file may hold any.
+    bool MayHoldLeftovers() const { return !listed_ || sawLeftover_; }
 
     // Up to this many files, the copies are queried one by one.
     static constexpr size_t QueryLimit = 40;
@@ -49,6 +52,7 @@ private:
     std::wstring directory_;
     bool exists_ = false;
     bool listed_ = false;
+    bool sawLeftover_ = false;
     std::unordered_map<std::wstring, FileRecord> entries_;
     FileRecord queried_;
 };
@@ -76,6 +80,17 @@ void CopyTimeStamps(const std::wstring& copy, const FileRecord& source);
 // A failure of the run: counted, logged as "Erreur: " + code + " - " + logLine, the
 // first-error marks shown; with ContinueOnError off it stops the run with that code.
 void RecordRunError(DWORD error, const std::wstring& logLine);
+// Its two halves: counted and logged; the stop (with ContinueOnError off).
+void CountRunError(DWORD error, const std::wstring& logLine);
+void StopRunOnError(DWORD error);
+
+// The temporary files of cut copies in a target directory that the run reads: removed,
+// once a run, whether or not a copy goes there.
+void SweepLeftovers(const std::wstring& targetDir, const TargetIndex& index);
+
+// A file of the destination removed by the mirror, by the mirror's own rule (counted, a
+// failure logged and counted).
+void DeleteMirroredFile(const std::wstring& path);
 
 // The copy progress labels: file name, source and target directories, percentage.
 void ShowProgress(const std::wstring& name, const std::wstring& sourceDir, const std::wstring& targetDir);

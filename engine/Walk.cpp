@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +11,7 @@
 
 #include "app/Settings.h"
 #include "app/Utils.h"
+#include "common/TempName.h"
 #include "engine/FileAction.h"
 #include "engine/FileOps.h"
 #include "engine/RunState.h"
@@ -119,15 +121,23 @@ bool ListSourceOnce(const std::wstring& sourceDir, SourceListing& listing) {
     return true;
 }
 
-// A source folder that cannot be listed in the copy pass: the user is told (a run nobody
-// watches shows no box) and the run counts it, so it never ends "sans erreur".
-void ReportUnreadableSource(const std::wstring& sourceDir) {
-    if (CurrentRun.AnalysisOnly) return;
+bool IsGone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// A source folder that cannot be listed: an error of the run, counted by the first pass that
+// meets it, so that a run with nothing else to copy never ends "sans erreur" either. When the
+// copy pass reaches it the user is told (a run nobody watches shows no box) and, unless the
+// run continues after errors, the run stops there.
+void ReportUnreadableSource(const std::wstring& sourceDir, DWORD error) {
+    // The mirror walks the copy, and a comparison only lists what differs.
+    if (CurrentRun.SurplusPass || RunMode == ComparisonMode) return;
     // The compatibility links of a profile ("Mes documents", "Application Data", ...) refuse
     // to be listed; their contents are reached through the real folders.
     if (IsSpecialFolder(sourceDir)) return;
-    View().ShowCriticalMessage(L"Répertoire source '" + sourceDir + L"' non trouvé.", AppTitle);
-    RecordRunError(ERROR_PATH_NOT_FOUND, L"Répertoire source '" + sourceDir + L"' non trouvé.");
+    std::wstring text = L"Répertoire source '" + sourceDir + (IsGone(error) ? L"' non trouvé." : L"' impossible à lire.");
+    if (FirstReportThisRun(L"R" + FoldName(sourceDir))) CountRunError(IsGone(error) ? ERROR_PATH_NOT_FOUND : error, text);
+    if (CurrentRun.AnalysisOnly) return;
+    View().ShowCriticalMessage(text, AppTitle);
+    StopRunOnError(ERROR_PATH_NOT_FOUND);
     CurrentRun.WorkStarted = true;
 }
 
@@ -146,7 +156,9 @@ struct RunMemory {
     std::unordered_set<std::wstring> linksPassed;
     std::unordered_set<std::wstring> createdTargets;  // folded paths, with their backslash
     std::unordered_set<std::wstring> sweptTargets;
+    std::unordered_set<std::wstring> reported;  // faults said once a run, by kind and folded path
     void Clear() {
+        reported.clear();
         createdTargets.clear();
         sweptTargets.clear();
         failedTargets.clear();
@@ -241,6 +253,125 @@ bool TargetFailedBefore(const std::wstring& targetDir) {
     return !g_memory.failedTargets.empty() && g_memory.failedTargets.count(FoldedPath(targetDir)) != 0;
 }
 
+// ---- Names that differ only by letter case ----
+
+// The entries of a listing that the walk takes further: what is skipped or passed over
+// never reaches the destination, so it takes no name there.
+bool TakesDestinationName(const std::wstring& sourceDir, const std::wstring& name, DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !IsSkippedDirectory(sourceDir, name);
+    }
+    return !IsSkippedSystemFile(name) && !IsTemporaryName(name);
+}
+
+// Of names that differ only by letter case, the one whose copy the destination holds
+// under that very name, else the first in ordinal order: the same one in every run.
+std::wstring KeptTwin(std::vector<std::wstring> names, const std::wstring& targetDir) {
+    std::sort(names.begin(), names.end());
+    WIN32_FIND_DATAW data;
+    FileOps::Find find(FileOps::FindFirst(targetDir + names.front(), data));
+    if (find) {
+        do {
+            for (const std::wstring& name : names)
+                if (name == data.cFileName) return name;
+        } while (FileOps::FindNext(find.Get(), data));
+    }
+    return names.front();
+}
+
+void ReportCaseTwin(const std::wstring& path, const std::wstring& kept) {
+    if (RunMode == ComparisonMode || !FirstReportThisRun(L"C" + path)) return;
+    RecordRunError(ERROR_ALREADY_EXISTS, L"Non copié, même nom à la casse près que " + kept + L": " + path);
+}
+
+// A source that tells a.txt from A.txt (a Linux disk, a case-sensitive folder) cannot be
+// copied whole onto a destination that does not: the copies would merge. One name of each
+// such group is taken, the others are errors of the run and are left out of the listing,
+// files and folders alike (a folder's contents are never merged with another's).
+void SetCaseTwinsAside(const std::wstring& sourceDir, const std::wstring& targetDir, SourceListing& listing) {
+    std::unordered_map<std::wstring, std::vector<std::wstring>> groups;  // folded name: names
+    std::unordered_set<std::wstring> twins;
+    auto note = [&](const std::wstring& name, DWORD attributes) {
+        if (!TakesDestinationName(sourceDir, name, attributes)) return;
+        std::vector<std::wstring>& group = groups[FoldName(name)];
+        group.push_back(name);
+        if (group.size() > 1) twins.insert(FoldName(name));
+    };
+    for (const FileRecord& file : listing.files) note(file.name, file.attributes);
+    for (const auto& [name, attributes] : listing.directories) note(name, attributes);
+    if (twins.empty()) return;
+
+    std::unordered_set<std::wstring> setAside;
+    for (const std::wstring& folded : twins) {
+        const std::vector<std::wstring>& group = groups[folded];
+        std::wstring kept = KeptTwin(group, targetDir);
+        for (const std::wstring& name : group)
+            if (name != kept) setAside.insert(name);
+    }
+    std::erase_if(listing.files, [&](const FileRecord& file) {
+        if (!setAside.count(file.name)) return false;
+        ReportCaseTwin(sourceDir + file.name, KeptTwin(groups[FoldName(file.name)], targetDir));
+        return true;
+    });
+    std::erase_if(listing.directories, [&](const std::pair<std::wstring, DWORD>& entry) {
+        if (!setAside.count(entry.first)) return false;
+        ReportCaseTwin(sourceDir + entry.first + L"\\", KeptTwin(groups[FoldName(entry.first)], targetDir));
+        return true;
+    });
+}
+
+// ---- A file where a folder was, a folder where a file was ----
+
+bool IsFileAt(const std::wstring& path) {
+    std::wstring plain = path;
+    if (!plain.empty() && plain.back() == L'\\') plain.pop_back();
+    DWORD attributes = FileOps::GetAttributes(plain);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A file of the destination where the source has a folder (the file became a folder). The
+// mirror removes the file, by its own rule, so that the folder is copied in the same run;
+// otherwise the old copy stays and the folder is an error of the run, with both paths.
+// False when the file is still there.
+bool ClearFileInPlaceOfFolder(const std::wstring& sourceDir, const std::wstring& targetDir) {
+    if (RunMode == ComparisonMode || !IsFileAt(targetDir)) return true;
+    std::wstring copyPath = WithoutTrailingBackslash(targetDir);
+    if (Options.SynchroCopie != 0) {
+        DeleteMirroredFile(copyPath);
+        if (!IsFileAt(targetDir)) return true;
+    }
+    g_memory.failedTargets.insert(FoldedPath(targetDir));
+    if (FirstReportThisRun(L"D" + FoldedPath(targetDir))) {
+        RecordRunError(ERROR_ALREADY_EXISTS,
+                       L"Répertoire source '" + sourceDir + L"' non copié, un fichier porte son nom: " + copyPath);
+    }
+    return false;
+}
+
+// The copy of a folder whose source became a file, removed by the mirror with everything
+// in it: files by the mirror's rule, under the same skips and exclusions as any deletion
+// of the mirror. What these keep keeps its folders too.
+void RemoveCopyFolder(const std::wstring& copyDir) {
+    std::vector<std::wstring> folders;
+    WIN32_FIND_DATAW data;
+    {
+        FileOps::Find find(FileOps::FindFirst(copyDir + L"*", data));
+        if (!find) return;
+        do {
+            std::wstring name = data.cFileName;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !IsSkippedDirectory(copyDir, name)) {
+                    folders.push_back(name);
+                }
+            } else if (!IsSkippedSystemFile(name)) {
+                DeleteMirroredFile(copyDir + name);
+            }
+        } while (FileOps::FindNext(find.Get(), data) && !CurrentRun.Aborted);
+    }
+    for (const std::wstring& name : folders) RemoveCopyFolder(copyDir + name + L"\\");
+    FileOps::RemoveDir(copyDir);
+}
+
 // Symbolic links, junctions and mount points lead elsewhere (often to a parent folder,
 // which would be copied into itself without end): they are passed over, said once a run.
 void PassOverLink(const std::wstring& path) {
@@ -271,9 +402,10 @@ void Walk(const std::wstring& source, const std::wstring& target, int depth) {
 
     SourceListing listing;
     if (!ListSourceOnce(sourceDir, listing)) {
-        ReportUnreadableSource(sourceDir);
+        ReportUnreadableSource(sourceDir, GetLastError());
         return;
     }
+    if (!run.SurplusPass) SetCaseTwinsAside(sourceDir, targetDir, listing);
 
     const bool treePass = IsTreePass();
     TargetIndex index;
@@ -284,11 +416,16 @@ void Walk(const std::wstring& source, const std::wstring& target, int depth) {
         // exists is mirrored: the files of its copy go, the folders stay.
         TargetIndex::State state = index.OpenListing(targetDir);
         ++run.DirsRead;
+        if (state != TargetIndex::State::Present && IsFileAt(targetDir)) {
+            RemoveCopyFolder(sourceDir);
+            return;
+        }
         if (state == TargetIndex::State::Unreadable) return;
         targetExists = state == TargetIndex::State::Present;
     } else {
         targetExists = treePass ? IsExistingDirectory(targetDir) : index.Open(targetDir, listing.files.size());
         ++run.DirsRead;
+        if (!targetExists && !ClearFileInPlaceOfFolder(sourceDir, targetDir)) return;
         targetExists = EnsureTarget(targetDir, targetExists);
         if (!targetExists && (!run.AnalysisOnly || TargetFailedBefore(targetDir))) {
             if (CreatesDirectoriesInAnalysis()) ShowDirectoryCounts();
@@ -300,6 +437,7 @@ void Walk(const std::wstring& source, const std::wstring& target, int depth) {
     if ((targetExists || run.AnalysisOnly) && !treePass) {
         ProcessDirectoryFiles(listing.files, sourceDir, targetDir, index);
     }
+    if (targetExists && !treePass && !run.SurplusPass && RunMode != ComparisonMode) SweepLeftovers(targetDir, index);
     std::vector<FileRecord>().swap(listing.files);
     index.Clear();
 
@@ -433,6 +571,8 @@ void ProcessLine(const std::wstring& readPath, const std::wstring& writeDir, boo
 
 void ForgetTreeListings() { g_treeListings.Clear(); }
 
+bool FirstReportThisRun(const std::wstring& key) { return g_memory.reported.insert(key).second; }
+
 bool FirstCopyInto(const std::wstring& directory) {
     std::wstring folded = FoldedPath(directory);
     if (g_memory.createdTargets.count(folded) != 0) return false;
@@ -526,7 +666,7 @@ bool CopyIsFile(const LinePaths& paths) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-enum class SourceState { Readable, Missing, MissingFile };
+enum class SourceState { Readable, Missing, MissingFile, Unreadable };
 
 SourceState StateOfSource(const LinePaths& paths) {
     std::wstring path = paths.read;
@@ -538,7 +678,11 @@ SourceState StateOfSource(const LinePaths& paths) {
     // A share root answers no attribute query of its own: its listing tells, as for a folder.
     if (attributes != INVALID_FILE_ATTRIBUTES || IsShareRoot(path)) {
         TargetIndex listing;
-        if (listing.OpenListing(AddBackslash(path)) == TargetIndex::State::Present) return SourceState::Readable;
+        TargetIndex::State state = listing.OpenListing(AddBackslash(path));
+        if (state == TargetIndex::State::Present) return SourceState::Readable;
+        if (state == TargetIndex::State::Unreadable && attributes != INVALID_FILE_ATTRIBUTES) {
+            return SourceState::Unreadable;
+        }
     }
     return CopyIsFile(paths) ? SourceState::MissingFile : SourceState::Missing;
 }
@@ -554,9 +698,11 @@ void ReportMissingSource(const LinePaths& paths, SourceState state) {
         RecordRunError(ERROR_FILE_NOT_FOUND, L"Fichier: " + shown);
         return;
     }
-    std::wstring text = L"Répertoire source '" + shown + L"' non trouvé.";
+    bool unreadable = state == SourceState::Unreadable;
+    std::wstring text = L"Répertoire source '" + shown + (unreadable ? L"' impossible à lire." : L"' non trouvé.");
     View().ShowCriticalMessage(text, AppTitle);
-    RecordRunError(ERROR_PATH_NOT_FOUND, text);
+    CountRunError(unreadable ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND, text);
+    StopRunOnError(ERROR_PATH_NOT_FOUND);
 }
 
 }  // namespace

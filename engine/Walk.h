@@ -21,6 +21,10 @@ void ForgetTreeListings();
 // not be created, missing sources, links passed over), which each run reports once.
 void BeginEngineRun();
 
+// Whether the fault named by key (its kind and folded path) is met for the first time in
+// this run: each is counted and logged once, whichever pass meets it.
+bool FirstReportThisRun(const std::wstring& key);
+
 // Whether a copy into directory is the run's first there and the folder is older than the
 // run: only then can it hold what an earlier run left.
 bool FirstCopyInto(const std::wstring& directory);
