@@ -289,34 +289,39 @@ void ReportCaseTwin(const std::wstring& path, const std::wstring& kept) {
 // such group is taken, the others are errors of the run and are left out of the listing,
 // files and folders alike (a folder's contents are never merged with another's).
 void SetCaseTwinsAside(const std::wstring& sourceDir, const std::wstring& targetDir, SourceListing& listing) {
-    std::unordered_map<std::wstring, std::vector<std::wstring>> groups;  // folded name: names
-    std::unordered_set<std::wstring> twins;
+    // The usual folder has none: one folded name per entry tells, and nothing more is built.
+    std::unordered_set<std::wstring> seen, twins;
     auto note = [&](const std::wstring& name, DWORD attributes) {
         if (!TakesDestinationName(sourceDir, name, attributes)) return;
-        std::vector<std::wstring>& group = groups[FoldName(name)];
-        group.push_back(name);
-        if (group.size() > 1) twins.insert(FoldName(name));
+        std::wstring folded = FoldName(name);
+        if (!seen.insert(folded).second) twins.insert(std::move(folded));
     };
     for (const FileRecord& file : listing.files) note(file.name, file.attributes);
     for (const auto& [name, attributes] : listing.directories) note(name, attributes);
     if (twins.empty()) return;
 
-    std::unordered_set<std::wstring> setAside;
-    for (const std::wstring& folded : twins) {
-        const std::vector<std::wstring>& group = groups[folded];
-        std::wstring kept = KeptTwin(group, targetDir);
-        for (const std::wstring& name : group)
-            if (name != kept) setAside.insert(name);
-    }
-    std::erase_if(listing.files, [&](const FileRecord& file) {
-        if (!setAside.count(file.name)) return false;
-        ReportCaseTwin(sourceDir + file.name, KeptTwin(groups[FoldName(file.name)], targetDir));
+    std::unordered_map<std::wstring, std::vector<std::wstring>> groups;  // folded name: names
+    auto group = [&](const std::wstring& name, DWORD attributes) {
+        std::wstring folded = FoldName(name);
+        if (twins.count(folded) && TakesDestinationName(sourceDir, name, attributes)) groups[folded].push_back(name);
+    };
+    for (const FileRecord& file : listing.files) group(file.name, file.attributes);
+    for (const auto& [name, attributes] : listing.directories) group(name, attributes);
+
+    std::unordered_map<std::wstring, std::wstring> kept;  // folded name: the name taken
+    for (const auto& [folded, names] : groups) kept[folded] = KeptTwin(names, targetDir);
+    auto setAside = [&](const std::wstring& name, const std::wstring& shown) {
+        auto found = kept.find(FoldName(name));
+        if (found == kept.end() || found->second == name) return false;
+        ReportCaseTwin(shown, found->second);
         return true;
+    };
+    std::erase_if(listing.files, [&](const FileRecord& file) {
+        return TakesDestinationName(sourceDir, file.name, file.attributes) && setAside(file.name, sourceDir + file.name);
     });
     std::erase_if(listing.directories, [&](const std::pair<std::wstring, DWORD>& entry) {
-        if (!setAside.count(entry.first)) return false;
-        ReportCaseTwin(sourceDir + entry.first + L"\\", KeptTwin(groups[FoldName(entry.first)], targetDir));
-        return true;
+        return TakesDestinationName(sourceDir, entry.first, entry.second) &&
+               setAside(entry.first, sourceDir + entry.first + L"\\");
     });
 }
 
