@@ -343,7 +343,7 @@ void TargetIndex::Clear() {
 }
 
 void SweepLeftovers(const std::wstring& targetDir, const TargetIndex& index) {
-    if (index.MayHoldLeftovers()) RemoveLeftovers(targetDir);
+    if (index.SawLeftovers()) RemoveLeftovers(targetDir);
 }
 
 void DeleteMirroredFile(const std::wstring& path) {

@@ -39,9 +39,8 @@ public:
 
     const FileRecord* Find(const std::wstring& name);
     void Clear();
-    // Whether the directory may hold temporary files of cut copies: a listing tells; a
-    // directory queried file by file may hold any.
-    bool MayHoldLeftovers() const { return !listed_ || sawLeftover_; }
+    // Whether the listing of the directory showed temporary files of cut copies.
+    bool SawLeftovers() const { return listed_ && sawLeftover_; }
 
     // Up to this many files, the copies are queried one by one.
     static constexpr size_t QueryLimit = 40;
@@ -84,8 +83,9 @@ void RecordRunError(DWORD error, const std::wstring& logLine);
 void CountRunError(DWORD error, const std::wstring& logLine);
 void StopRunOnError(DWORD error);
 
-// The temporary files of cut copies in a target directory that the run reads: removed,
-// once a run, whether or not a copy goes there.
+// The temporary files of cut copies that the listing of a target directory showed: removed,
+// once a run, whether or not a copy goes there. (A directory whose copies are queried one
+// by one is not searched for them: that would cost a listing per directory of every run.)
 void SweepLeftovers(const std::wstring& targetDir, const TargetIndex& index);
 
 // A file of the destination removed by the mirror, by the mirror's own rule (counted, a

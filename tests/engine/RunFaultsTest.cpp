@@ -330,25 +330,30 @@ TEST_F(RunFaultsTest, AFileThatBecameAFolderAndAFolderThatBecameAFile) {
     }
 }
 
-// A folder whose files are all up to date receives no copy; a large one is read through one
-// listing, a small one file by file.
+// A folder whose files are all up to date receives no copy. The run lists the copies of a
+// large folder; with the mirror, those of every folder.
 TEST_F(RunFaultsTest, LeftoversOfACutCopyGoFromFoldersThatReceiveNoCopy) {
     SetLine(0, temp / L"src", temp / L"dst");
     MakeDirs(temp / L"dst");
-    const std::wstring lookAlike = L"~bst00001234.7.tmp";  // a user's file, not one of ours
-    for (size_t files : {size_t{1}, TargetIndex::QueryLimit + 1}) {
+    const std::wstring lookAlike = L"calme\\~bst00001234.7.tmp";  // a user's file, backed up
+    struct Case {
+        size_t files;
+        long mirror;
+    } cases[] = {{TargetIndex::QueryLimit + 1, 0}, {1, -1}};
+    for (const auto& [files, mirror] : cases) {
         SCOPED_TRACE(files);
+        Options.SynchroCopie = mirror;
         RemoveTree(temp / L"src");
         MakeDirs(temp / L"src\\calme");
         for (size_t i = 0; i < files; ++i) WriteBytes(temp / (L"src\\calme\\f" + std::to_wstring(i)), "f");
+        WriteBytes(temp / (L"src\\" + lookAlike), "à moi");
         Run(0);
         const std::wstring leftover = temp / (L"dst\\src\\calme\\" + NewTemporaryName());
         WriteBytes(leftover, "moitié");
-        WriteBytes(temp / (L"dst\\src\\calme\\" + lookAlike), "à moi");
         Run(0);
         EXPECT_FALSE(CurrentRun.WorkStarted);  // nothing was copied
         EXPECT_FALSE(Exists(leftover));
-        EXPECT_EQ("à moi", ReadBytes(temp / (L"dst\\src\\calme\\" + lookAlike)));
+        EXPECT_EQ("à moi", ReadBytes(temp / (L"dst\\src\\" + lookAlike)));
     }
 }
 
