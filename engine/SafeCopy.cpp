@@ -44,8 +44,8 @@ std::vector<char>& Buffer() {
 }
 
 // Source data into the temporary file, block by block.
-bool TransferBlocks(HANDLE source, HANDLE target, CopyProgressRoutine progress, const volatile int32_t* cancel,
-                    int64_t& transferred) {
+bool TransferBlocks(HANDLE source, HANDLE target, CopyProgressRoutine progress, void* context,
+                    const volatile int32_t* cancel, int64_t& transferred) {
     std::vector<char>& buffer = Buffer();
     transferred = 0;
     for (;;) {
@@ -54,13 +54,13 @@ bool TransferBlocks(HANDLE source, HANDLE target, CopyProgressRoutine progress, 
         if (got == 0) break;
         if (!FileOps::Write(target, buffer.data(), got)) return false;
         transferred += got;
-        if (progress) progress(transferred);
+        if (progress) progress(transferred, context);
         if (cancel && *cancel != 0) {
             SetLastError(ERROR_REQUEST_ABORTED);
             return false;
         }
     }
-    if (transferred == 0 && progress) progress(0);
+    if (transferred == 0 && progress) progress(0, context);
     return true;
 }
 
@@ -127,7 +127,7 @@ bool SystemCopyUnchanged(const std::wstring& source, const WIN32_FILE_ATTRIBUTE_
 
 }  // namespace
 
-bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProgressRoutine progress,
+bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProgressRoutine progress, void* context,
                   const volatile int32_t* cancel, DWORD& error) {
     error = 0;
     FileOps::File in(FileOps::OpenRead(source));
@@ -147,7 +147,7 @@ bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProg
         return false;
     }
     int64_t transferred = 0;
-    bool done = TransferBlocks(in.Get(), out.Get(), progress, cancel, transferred) &&
+    bool done = TransferBlocks(in.Get(), out.Get(), progress, context, cancel, transferred) &&
                 SourceUnchanged(in.Get(), version, transferred) && StampAsSource(version, out.Get()) &&
                 FileOps::Rename(out.Get(), copy);
     if (!done) error = GetLastError();

@@ -2,7 +2,7 @@
 #include "app/Settings.h"
 #include "common/TempName.h"
 #include "engine/RunState.h"
-#include "engine/Walk.h"
+#include "engine/CopyEngine.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace {
@@ -25,6 +25,7 @@ TEST_F(ChangingSourceTest, ACopyIsNeverAMixOfTwoVersions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rewrites);
         CurrentRun = RunState{};
+        NewRun();
         view.log.clear();
         MakeDirs(temp / L"src");
         MakeDirs(temp / L"dst\\src");
