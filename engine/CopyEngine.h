@@ -70,7 +70,8 @@ public:
     bool IsExcludedDirectory(const std::wstring& path) const;
 
     // 1: the source is newer, 0: same time, -1: the source is older (last-write times; a copy
-    // exactly one hour behind counts as equal when RecentSeul is on and CorrectEteOff off).
+    // of the source's size exactly one hour behind counts as equal when RecentSeul is on and
+    // CorrectEteOff off).
     int CompareFileTimes(const FileRecord& source, const FileRecord& copy) const;
     // Copies source over copy; on failure error holds the system error code.
     bool CopyOneFile(const std::wstring& source, const std::wstring& copy, DWORD& error);

@@ -387,7 +387,8 @@ int CopyEngine::CompareFileTimes(const FileRecord& source, const FileRecord& cop
     if (request_.options.CorrectEteOff == 0 && request_.options.RecentSeul != 0 && source.size == copy.size &&
         CompareFileTime(&s, &d) == 1) {
         // A copy on a disk that keeps local time (FAT) is an hour behind after a daylight
-        // saving change; a difference of exactly one hour on the clock counts as none.
+        // saving change; a difference of exactly one hour on the clock counts as none. A
+        // copy of another size was edited, not shifted.
         SYSTEMTIME st, dt;
         if (FileTimeToSystemTime(&s, &st) && FileTimeToSystemTime(&d, &dt) && st.wYear == dt.wYear &&
             st.wMonth == dt.wMonth && st.wDay == dt.wDay && st.wMinute == dt.wMinute && st.wSecond == dt.wSecond &&
