@@ -70,13 +70,17 @@ public:
     bool IsExcludedDirectory(const std::wstring& path) const;
 
     // 1: the source is newer, 0: same time, -1: the source is older (last-write times; a copy
-    // exactly one hour behind counts as equal when RecentSeul is on and CorrectEteOff off).
+    // of the source's size exactly one hour behind counts as equal when RecentSeul is on and
+    // CorrectEteOff off).
     int CompareFileTimes(const FileRecord& source, const FileRecord& copy) const;
     // Copies source over copy; on failure error holds the system error code.
     bool CopyOneFile(const std::wstring& source, const std::wstring& copy, DWORD& error);
     // A failure of the run: counted, logged as "Erreur: " + code + " - " + logLine, the
     // first-error marks shown; with ContinueOnError off it stops the run with that code.
     void RecordRunError(DWORD error, const std::wstring& logLine);
+    // Its two halves: counted and logged; the stop (with ContinueOnError off).
+    void CountRunError(DWORD error, const std::wstring& logLine);
+    void StopRunOnError(DWORD error);
     // The copy progress labels: file name, source and target directories, percentage.
     void ShowProgress(const std::wstring& name, const std::wstring& sourceDir, const std::wstring& targetDir);
 
@@ -137,7 +141,7 @@ private:
         std::vector<Folder> folders_;
     };
 
-    enum class SourceState { Readable, Missing, MissingFile };
+    enum class SourceState { Readable, Missing, MissingFile, Unreadable };
 
     // Walk
     bool ComparisonMode() const { return request_.mode == 2; }
@@ -146,7 +150,15 @@ private:
     bool IsAnalysisAfterTreePass() const;
     bool ListSource(const std::wstring& sourceDir, SourceListing& listing);
     bool ListSourceOnce(const std::wstring& sourceDir, SourceListing& listing);
-    void ReportUnreadableSource(const std::wstring& sourceDir);
+    void ReportUnreadableSource(const std::wstring& sourceDir, DWORD error);
+    // Whether the fault named by key (its kind and folded path) is met for the first time in
+    // this run: each is counted and logged once, whichever pass meets it.
+    bool FirstReportThisRun(const std::wstring& key) { return reported_.insert(key).second; }
+    bool TakesDestinationName(const std::wstring& sourceDir, const std::wstring& name, DWORD attributes) const;
+    void ReportCaseTwin(const std::wstring& path, const std::wstring& kept);
+    void SetCaseTwinsAside(const std::wstring& sourceDir, const std::wstring& targetDir, SourceListing& listing);
+    bool ClearFileInPlaceOfFolder(const std::wstring& sourceDir, const std::wstring& targetDir);
+    void RemoveCopyFolder(const std::wstring& copyDir);
     void ShowDirectoryCounts();
     void ReportTargetNotCreated(const std::wstring& targetDir, DWORD error);
     bool TargetFailedBefore(const std::wstring& targetDir) const;
@@ -169,6 +181,15 @@ private:
     void CopyAndAccount(const std::wstring& sourcePath, const std::wstring& copyPath, const FileRecord& record,
                         const std::wstring& loggedPath);
     void RemoveLeftovers(const std::wstring& targetDir);
+    // The temporary files of cut copies that the listing of a target directory showed:
+    // removed, once a run, whether or not a copy goes there. (A directory whose copies are
+    // queried one by one is not searched for them: that would cost a listing per directory
+    // of every run.)
+    void SweepLeftovers(const std::wstring& targetDir, const TargetIndex& index);
+    // A file of the destination removed by the mirror, by the mirror's own rule (counted, a
+    // failure logged and counted).
+    void DeleteMirroredFile(const std::wstring& path);
+    void ReportFolderInPlaceOfFile(const std::wstring& sourcePath, const std::wstring& copyPath);
     void DeleteSurplusFile(const FileRecord& file, const std::wstring& walkedDir);
     void ListDifference(const FileRecord& file, const std::wstring& targetDir, const wchar_t* status);
     void CopyFileOfDirectory(const FileRecord& file, const std::wstring& sourceDir, const std::wstring& targetDir,
@@ -202,4 +223,5 @@ private:
     std::unordered_set<std::wstring> linksPassed_;
     std::unordered_set<std::wstring> createdTargets_;
     std::unordered_set<std::wstring> sweptTargets_;
+    std::unordered_set<std::wstring> reported_;  // faults said once a run, by kind and path
 };

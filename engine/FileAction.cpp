@@ -203,6 +203,15 @@ void CopyEngine::ShowAnalysedFile(const std::wstring& path) {
 // newer than its source too.
 bool CopyEngine::MirroredRun() const { return request_.options.SynchroCopie != 0 && !ComparisonMode(); }
 
+// A folder of the destination where the source has a file: the file cannot be copied, and
+// the folder holds an earlier copy that nothing may take away. The mirror removes such a
+// folder before this is reached; left there, it is an error of the run, with both paths.
+void CopyEngine::ReportFolderInPlaceOfFile(const std::wstring& sourcePath, const std::wstring& copyPath) {
+    if (ComparisonMode() || !FirstReportThisRun(L"F" + FoldName(sourcePath))) return;
+    RecordRunError(ERROR_ALREADY_EXISTS, L"Fichier: " + sourcePath + L" non copié, un répertoire porte son nom: " +
+                                             copyPath + L"\\");
+}
+
 void CopyEngine::DecideFile(const FileRecord& file, const std::wstring& sourceDir, const std::wstring& targetDir,
                 TargetIndex& target) {
     const FileRecord* copy = target.Find(file.name);
@@ -211,6 +220,10 @@ void CopyEngine::DecideFile(const FileRecord& file, const std::wstring& sourceDi
         // the copy pass replaces it through a temporary file: a copy that then fails (a file
         // in use, a full disk) leaves the previous copy, never none.
         if (!copy) FileAction(file, sourceDir, targetDir, L" n'existe pas", true);
+        return;
+    }
+    if (copy && (copy->attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ReportFolderInPlaceOfFile(sourceDir + file.name, targetDir + copy->name);
         return;
     }
     if (request_.modifie == 0 && !ComparisonMode()) {
@@ -226,6 +239,11 @@ void CopyEngine::DecideFile(const FileRecord& file, const std::wstring& sourceDi
     ShowAnalysedFile(sourceDir + file.name);
     int cmp = CompareFileTimes(file, *copy);
     if (file.size == copy->size && file.attributes == copy->attributes && cmp == 0) return;  // up to date
+    if (cmp == 0 && file.size != copy->size) {
+        // A copy of another size does not hold the source's bytes, whatever the times say.
+        FileAction(file, sourceDir, targetDir, L" à remplacer", false);
+        return;
+    }
     if (cmp == 1) {
         FileAction(file, sourceDir, targetDir, L" est plus ancien", false);
     } else if (cmp == -1 && (request_.options.RecentSeul == 0 || MirroredRun())) {
@@ -276,6 +294,7 @@ bool TargetIndex::List() {
     if (!find) return false;
     do {
         FileRecord record = RecordFrom(data);
+        if (IsTemporaryName(record.name)) sawLeftover_ = true;
         std::wstring key = FoldName(record.name);
         entries_.emplace(std::move(key), std::move(record));
     } while (FileOps::FindNext(find.Get(), data));
@@ -319,7 +338,21 @@ const FileRecord* TargetIndex::Find(const std::wstring& name) {
 
 void TargetIndex::Clear() {
     entries_.clear();
-    exists_ = listed_ = false;
+    exists_ = listed_ = sawLeftover_ = false;
+}
+
+void CopyEngine::SweepLeftovers(const std::wstring& targetDir, const TargetIndex& index) {
+    if (index.SawLeftovers()) RemoveLeftovers(targetDir);
+}
+
+void CopyEngine::DeleteMirroredFile(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!FileOps::GetAttributesEx(path, data)) return;
+    size_t slash = path.find_last_of(L'\\');
+    FileRecord file;
+    file.name = path.substr(slash + 1);
+    file.attributes = data.dwFileAttributes;
+    DeleteSurplusFile(file, path.substr(0, slash + 1));
 }
 
 void CopyEngine::ProcessDirectoryFiles(const std::vector<FileRecord>& files, const std::wstring& sourceDir,
@@ -351,9 +384,11 @@ void CopyEngine::CopySingleFileLine(const std::wstring& readPath, const std::wst
 int CopyEngine::CompareFileTimes(const FileRecord& source, const FileRecord& copy) const {
     FILETIME s = source.lastWrite;
     const FILETIME& d = copy.lastWrite;
-    if (request_.options.CorrectEteOff == 0 && request_.options.RecentSeul != 0 && CompareFileTime(&s, &d) == 1) {
+    if (request_.options.CorrectEteOff == 0 && request_.options.RecentSeul != 0 && source.size == copy.size &&
+        CompareFileTime(&s, &d) == 1) {
         // A copy on a disk that keeps local time (FAT) is an hour behind after a daylight
-        // saving change; a difference of exactly one hour on the clock counts as none.
+        // saving change; a difference of exactly one hour on the clock counts as none. A
+        // copy of another size was edited, not shifted.
         SYSTEMTIME st, dt;
         if (FileTimeToSystemTime(&s, &st) && FileTimeToSystemTime(&d, &dt) && st.wYear == dt.wYear &&
             st.wMonth == dt.wMonth && st.wDay == dt.wDay && st.wMinute == dt.wMinute && st.wSecond == dt.wSecond &&
@@ -384,7 +419,8 @@ void CopyTimeStamps(const std::wstring& copy, const FileRecord& source) {
     FILE_BASIC_INFO info{};
     info.CreationTime.QuadPart = static_cast<LONGLONG>(FileTimeValue(source.creation));
     info.LastAccessTime.QuadPart = static_cast<LONGLONG>(FileTimeValue(source.access));
-    info.LastWriteTime.QuadPart = static_cast<LONGLONG>(FileTimeValue(source.lastWrite));
+    // The last-write time stays the one the copy took from the version its bytes come
+    // from: the listing's may be older when the file changed since it was listed.
     FileOps::SetInfo(file.Get(), info);
 }
 
@@ -400,11 +436,20 @@ void CopyEngine::ShowProgress(const std::wstring& name, const std::wstring& sour
 }
 
 void CopyEngine::RecordRunError(DWORD error, const std::wstring& logLine) {
+    CountRunError(error, logLine);
+    StopRunOnError(error);
+}
+
+void CopyEngine::CountRunError(DWORD error, const std::wstring& logLine) {
     RunState& run = run_;
     ++run.ErrorCount;
     if (run.ErrorCount == 1) view_.ShowFirstError();
     view_.AppendLog(L"Erreur: " + std::to_wstring(error) + L" - " + logLine);
     view_.ProcessEvents();
+}
+
+void CopyEngine::StopRunOnError(DWORD error) {
+    RunState& run = run_;
     if (request_.options.ContinueOnError == 0) {
         run.Aborted = true;
         run.LastCopyError = static_cast<int32_t>(error);

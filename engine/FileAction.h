@@ -38,6 +38,8 @@ public:
 
     const FileRecord* Find(const std::wstring& name);
     void Clear();
+    // Whether the listing of the directory showed temporary files of cut copies.
+    bool SawLeftovers() const { return listed_ && sawLeftover_; }
 
     // Up to this many files, the copies are queried one by one.
     static constexpr size_t QueryLimit = 40;
@@ -48,6 +50,7 @@ private:
     std::wstring directory_;
     bool exists_ = false;
     bool listed_ = false;
+    bool sawLeftover_ = false;
     std::unordered_map<std::wstring, FileRecord> entries_;
     FileRecord queried_;
 };

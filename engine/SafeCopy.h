@@ -3,7 +3,9 @@
 // goes to a temporary file in the target directory, which takes the source's time stamp
 // and attributes and then replaces the old copy in one rename. Whatever goes wrong (a
 // full disk, a file in use, an interruption), the old copy stays as it was and the
-// temporary file is removed. Temporary names come from app/TempName.h.
+// temporary file is removed. Temporary names come from app/TempName.h. A source whose
+// size or last-write time changed while it was read gives no copy (error 32, as a file in
+// use): the new copy would mix two versions of it.
 #include <windows.h>
 
 #include <cstdint>

@@ -2,11 +2,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwctype>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "app/Utils.h"
+#include "common/TempName.h"
 #include "engine/CopyEngine.h"
 #include "engine/FileAction.h"
 #include "engine/FileOps.h"
@@ -61,6 +65,30 @@ bool IsAbsolute(const std::wstring& path) {
 bool CopyIsFile(const LinePaths& paths) {
     if (paths.intoWriteDir || IsDriveRoot(paths.read)) return false;
     DWORD attributes = FileOps::GetAttributes(LineTarget(paths.read, paths.write));
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsGone(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// Of names that differ only by letter case, the one whose copy the destination holds
+// under that very name, else the first in ordinal order: the same one in every run.
+std::wstring KeptTwin(std::vector<std::wstring> names, const std::wstring& targetDir) {
+    std::sort(names.begin(), names.end());
+    WIN32_FIND_DATAW data;
+    FileOps::Find find(FileOps::FindFirst(targetDir + names.front(), data));
+    if (find) {
+        do {
+            for (const std::wstring& name : names)
+                if (name == data.cFileName) return name;
+        } while (FileOps::FindNext(find.Get(), data));
+    }
+    return names.front();
+}
+
+bool IsFileAt(const std::wstring& path) {
+    std::wstring plain = path;
+    if (!plain.empty() && plain.back() == L'\\') plain.pop_back();
+    DWORD attributes = FileOps::GetAttributes(plain);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -172,15 +200,21 @@ bool CopyEngine::ListSourceOnce(const std::wstring& sourceDir, SourceListing& li
     return true;
 }
 
-// A source folder that cannot be listed in the copy pass: the user is told (a run nobody
-// watches shows no box) and the run counts it, so it never ends "sans erreur".
-void CopyEngine::ReportUnreadableSource(const std::wstring& sourceDir) {
-    if (run_.AnalysisOnly) return;
+// A source folder that cannot be listed: an error of the run, counted by the first pass that
+// meets it, so that a run with nothing else to copy never ends "sans erreur" either. When the
+// copy pass reaches it the user is told (a run nobody watches shows no box) and, unless the
+// run continues after errors, the run stops there.
+void CopyEngine::ReportUnreadableSource(const std::wstring& sourceDir, DWORD error) {
+    // The mirror walks the copy, and a comparison only lists what differs.
+    if (run_.SurplusPass || ComparisonMode()) return;
     // The compatibility links of a profile ("Mes documents", "Application Data", ...) refuse
     // to be listed; their contents are reached through the real folders.
     if (IsSpecialFolder(sourceDir)) return;
-    view_.ShowCriticalMessage(L"Répertoire source '" + sourceDir + L"' non trouvé.", request_.title);
-    RecordRunError(ERROR_PATH_NOT_FOUND, L"Répertoire source '" + sourceDir + L"' non trouvé.");
+    std::wstring text = L"Répertoire source '" + sourceDir + (IsGone(error) ? L"' non trouvé." : L"' impossible à lire.");
+    if (FirstReportThisRun(L"R" + FoldName(sourceDir))) CountRunError(IsGone(error) ? ERROR_PATH_NOT_FOUND : error, text);
+    if (run_.AnalysisOnly) return;
+    view_.ShowCriticalMessage(text, request_.title);
+    StopRunOnError(ERROR_PATH_NOT_FOUND);
     run_.WorkStarted = true;
 }
 
@@ -223,6 +257,109 @@ bool CopyEngine::EnsureTarget(const std::wstring& targetDir, bool exists) {
     return false;
 }
 
+// ---- Names that differ only by letter case ----
+
+// The entries of a listing that the walk takes further: what is skipped or passed over
+// never reaches the destination, so it takes no name there.
+bool CopyEngine::TakesDestinationName(const std::wstring& sourceDir, const std::wstring& name, DWORD attributes) const {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !IsSkippedDirectory(sourceDir, name);
+    }
+    return !IsSkippedSystemFile(name) && !IsTemporaryName(name);
+}
+
+void CopyEngine::ReportCaseTwin(const std::wstring& path, const std::wstring& kept) {
+    if (ComparisonMode() || !FirstReportThisRun(L"C" + path)) return;
+    RecordRunError(ERROR_ALREADY_EXISTS, L"Non copié, même nom à la casse près que " + kept + L": " + path);
+}
+
+// A source that tells a.txt from A.txt (a Linux disk, a case-sensitive folder) cannot be
+// copied whole onto a destination that does not: the copies would merge. One name of each
+// such group is taken, the others are errors of the run and are left out of the listing,
+// files and folders alike (a folder's contents are never merged with another's).
+void CopyEngine::SetCaseTwinsAside(const std::wstring& sourceDir, const std::wstring& targetDir,
+                                   SourceListing& listing) {
+    // The usual folder has none: one folded name per entry tells, and nothing more is built.
+    std::unordered_set<std::wstring> seen, twins;
+    auto note = [&](const std::wstring& name, DWORD attributes) {
+        if (!TakesDestinationName(sourceDir, name, attributes)) return;
+        std::wstring folded = FoldName(name);
+        if (!seen.insert(folded).second) twins.insert(std::move(folded));
+    };
+    for (const FileRecord& file : listing.files) note(file.name, file.attributes);
+    for (const auto& [name, attributes] : listing.directories) note(name, attributes);
+    if (twins.empty()) return;
+
+    std::unordered_map<std::wstring, std::vector<std::wstring>> groups;  // folded name: names
+    auto group = [&](const std::wstring& name, DWORD attributes) {
+        std::wstring folded = FoldName(name);
+        if (twins.count(folded) && TakesDestinationName(sourceDir, name, attributes)) groups[folded].push_back(name);
+    };
+    for (const FileRecord& file : listing.files) group(file.name, file.attributes);
+    for (const auto& [name, attributes] : listing.directories) group(name, attributes);
+
+    std::unordered_map<std::wstring, std::wstring> kept;  // folded name: the name taken
+    for (const auto& [folded, names] : groups) kept[folded] = KeptTwin(names, targetDir);
+    auto setAside = [&](const std::wstring& name, const std::wstring& shown) {
+        auto found = kept.find(FoldName(name));
+        if (found == kept.end() || found->second == name) return false;
+        ReportCaseTwin(shown, found->second);
+        return true;
+    };
+    std::erase_if(listing.files, [&](const FileRecord& file) {
+        return TakesDestinationName(sourceDir, file.name, file.attributes) && setAside(file.name, sourceDir + file.name);
+    });
+    std::erase_if(listing.directories, [&](const std::pair<std::wstring, DWORD>& entry) {
+        return TakesDestinationName(sourceDir, entry.first, entry.second) &&
+               setAside(entry.first, sourceDir + entry.first + L"\\");
+    });
+}
+
+// ---- A file where a folder was, a folder where a file was ----
+
+// A file of the destination where the source has a folder (the file became a folder). The
+// mirror removes the file, by its own rule, so that the folder is copied in the same run;
+// otherwise the old copy stays and the folder is an error of the run, with both paths.
+// False when the file is still there.
+bool CopyEngine::ClearFileInPlaceOfFolder(const std::wstring& sourceDir, const std::wstring& targetDir) {
+    if (ComparisonMode() || !IsFileAt(targetDir)) return true;
+    std::wstring copyPath = WithoutTrailingBackslash(targetDir);
+    if (request_.options.SynchroCopie != 0) {
+        DeleteMirroredFile(copyPath);
+        if (!IsFileAt(targetDir)) return true;
+    }
+    failedTargets_.insert(FoldedPath(targetDir));
+    if (FirstReportThisRun(L"D" + FoldedPath(targetDir))) {
+        RecordRunError(ERROR_ALREADY_EXISTS,
+                       L"Répertoire source '" + sourceDir + L"' non copié, un fichier porte son nom: " + copyPath);
+    }
+    return false;
+}
+
+// The copy of a folder whose source became a file, removed by the mirror with everything
+// in it: files by the mirror's rule, under the same skips and exclusions as any deletion
+// of the mirror. What these keep keeps its folders too.
+void CopyEngine::RemoveCopyFolder(const std::wstring& copyDir) {
+    std::vector<std::wstring> folders;
+    WIN32_FIND_DATAW data;
+    {
+        FileOps::Find find(FileOps::FindFirst(copyDir + L"*", data));
+        if (!find) return;
+        do {
+            std::wstring name = data.cFileName;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !IsSkippedDirectory(copyDir, name)) {
+                    folders.push_back(name);
+                }
+            } else if (!IsSkippedSystemFile(name)) {
+                DeleteMirroredFile(copyDir + name);
+            }
+        } while (FileOps::FindNext(find.Get(), data) && !run_.Aborted);
+    }
+    for (const std::wstring& name : folders) RemoveCopyFolder(copyDir + name + L"\\");
+    FileOps::RemoveDir(copyDir);
+}
+
 void CopyEngine::Walk(const std::wstring& source, const std::wstring& target, int depth) {
     RunState& run = run_;
     const std::wstring sourceDir = AddBackslash(source);
@@ -231,9 +368,10 @@ void CopyEngine::Walk(const std::wstring& source, const std::wstring& target, in
 
     SourceListing listing;
     if (!ListSourceOnce(sourceDir, listing)) {
-        ReportUnreadableSource(sourceDir);
+        ReportUnreadableSource(sourceDir, GetLastError());
         return;
     }
+    if (!run.SurplusPass) SetCaseTwinsAside(sourceDir, targetDir, listing);
 
     const bool treePass = IsTreePass();
     TargetIndex index;
@@ -244,11 +382,16 @@ void CopyEngine::Walk(const std::wstring& source, const std::wstring& target, in
         // exists is mirrored: the files of its copy go, the folders stay.
         TargetIndex::State state = index.OpenListing(targetDir);
         ++run.DirsRead;
+        if (state != TargetIndex::State::Present && IsFileAt(targetDir)) {
+            RemoveCopyFolder(sourceDir);
+            return;
+        }
         if (state == TargetIndex::State::Unreadable) return;
         targetExists = state == TargetIndex::State::Present;
     } else {
         targetExists = treePass ? IsExistingDirectory(targetDir) : index.Open(targetDir, listing.files.size());
         ++run.DirsRead;
+        if (!targetExists && !ClearFileInPlaceOfFolder(sourceDir, targetDir)) return;
         targetExists = EnsureTarget(targetDir, targetExists);
         if (!targetExists && (!run.AnalysisOnly || TargetFailedBefore(targetDir))) {
             if (CreatesDirectories()) ShowDirectoryCounts();
@@ -260,6 +403,7 @@ void CopyEngine::Walk(const std::wstring& source, const std::wstring& target, in
     if ((targetExists || run.AnalysisOnly) && !treePass) {
         ProcessDirectoryFiles(listing.files, sourceDir, targetDir, index);
     }
+    if (targetExists && !treePass && !run.SurplusPass && !ComparisonMode()) SweepLeftovers(targetDir, index);
     std::vector<FileRecord>().swap(listing.files);
     index.Clear();
 
@@ -382,7 +526,11 @@ CopyEngine::SourceState CopyEngine::StateOfSource(const LinePaths& paths) const 
     // A share root answers no attribute query of its own: its listing tells, as for a folder.
     if (attributes != INVALID_FILE_ATTRIBUTES || IsShareRoot(path)) {
         TargetIndex listing;
-        if (listing.OpenListing(AddBackslash(path)) == TargetIndex::State::Present) return SourceState::Readable;
+        TargetIndex::State state = listing.OpenListing(AddBackslash(path));
+        if (state == TargetIndex::State::Present) return SourceState::Readable;
+        if (state == TargetIndex::State::Unreadable && attributes != INVALID_FILE_ATTRIBUTES) {
+            return SourceState::Unreadable;
+        }
     }
     return CopyIsFile(paths) ? SourceState::MissingFile : SourceState::Missing;
 }
@@ -398,9 +546,11 @@ void CopyEngine::ReportMissingSource(const LinePaths& paths, SourceState state) 
         RecordRunError(ERROR_FILE_NOT_FOUND, L"Fichier: " + shown);
         return;
     }
-    std::wstring text = L"Répertoire source '" + shown + L"' non trouvé.";
+    bool unreadable = state == SourceState::Unreadable;
+    std::wstring text = L"Répertoire source '" + shown + (unreadable ? L"' impossible à lire." : L"' non trouvé.");
     view_.ShowCriticalMessage(text, request_.title);
-    RecordRunError(ERROR_PATH_NOT_FOUND, text);
+    CountRunError(unreadable ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND, text);
+    StopRunOnError(ERROR_PATH_NOT_FOUND);
 }
 
 LinePaths CopyEngine::PathsOfLine(const RunRequest::Line& line) const {

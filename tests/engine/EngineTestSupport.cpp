@@ -167,8 +167,6 @@ wchar_t UnusedDriveLetter() {
     return 0;
 }
 
-namespace {
-
 // The host's name of a Windows path, or "" when there is none.
 std::string HostPath(const std::wstring& path) {
     using UnixName = char*(__cdecl*)(const wchar_t*);
@@ -182,7 +180,16 @@ std::string HostPath(const std::wstring& path) {
     return result;
 }
 
-}  // namespace
+bool RunOnHost(const std::string& command) {
+    // Wine's own way of starting a program of the host, as its browser launcher does.
+    using Spawn = LONG(__cdecl*)(char* const argv[], int wait);
+    auto spawn = reinterpret_cast<Spawn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll"), "__wine_unix_spawnvp")));
+    if (!spawn) return false;
+    std::string shell = "/bin/sh", option = "-c", line = command;
+    char* argv[] = {shell.data(), option.data(), line.data(), nullptr};
+    return spawn(argv, 1) == 0;
+}
 
 bool MakeHostLink(const std::wstring& target, const std::wstring& link) {
     std::string to = target.find(L':') == std::wstring::npos ? Utf8(target) : HostPath(target);
@@ -190,18 +197,7 @@ bool MakeHostLink(const std::wstring& target, const std::wstring& link) {
     if (to.empty() || from.empty()) return false;
     for (char& c : to)
         if (c == '\\') c = '/';
-    std::wstring command = L"/bin/ln -s \"" + std::wstring(to.begin(), to.end()) + L"\" \"" +
-                           std::wstring(from.begin(), from.end()) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return false;
-    }
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (!RunOnHost("ln -s '" + to + "' '" + from + "'")) return false;
     for (int i = 0; i < 50 && GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(20);
     return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -149,6 +149,12 @@ private:
     wchar_t letter_ = 0;
 };
 
+// The host's name of a Windows path, or "" when there is none.
+std::string HostPath(const std::wstring& path);
+// Runs a command of the host's shell, a program Wine does not govern (share modes do not bind
+// it); whether it ended with code 0. Paths in it are the host's (HostPath), in single quotes.
+bool RunOnHost(const std::string& command);
+
 // A symbolic link at link (a Windows path) to target (relative or Windows), made on the
 // host side: Wine cannot make one itself, and lists it as a reparse point.
 bool MakeHostLink(const std::wstring& target, const std::wstring& link);

@@ -47,23 +47,24 @@ protected:
     }
 };
 
-TEST_F(FileActionTest, DecisionByTimeOnly) {
-    Pair(L"meme.txt", "abc", Noon, "abcdef", Noon);       // same time, other size: left alone
+TEST_F(FileActionTest, DecisionByTimeAndSize) {
+    Pair(L"meme.txt", "abc", Noon, "abcdef", Noon);       // same time, other size: replaced
     Pair(L"neuf.txt", "new", Later, "old", Noon);         // source newer
     Pair(L"vieux.txt", "old", Earlier, "new", Noon);      // source older
     WriteFileAt(Src() + L"\\absent.txt", "a", Noon);
 
     std::wstring d = Copy() + L"\\";
-    EXPECT_EQ((std::vector<std::wstring>{d + L"absent.txt n'existe pas", d + L"neuf.txt est plus ancien",
-                                         d + L"vieux.txt est plus récent"}),
+    EXPECT_EQ((std::vector<std::wstring>{d + L"absent.txt n'existe pas", d + L"meme.txt à remplacer",
+                                         d + L"neuf.txt est plus ancien", d + L"vieux.txt est plus récent"}),
               Compare());
 
     request.options.RecentSeul = -1;
-    EXPECT_EQ((std::vector<std::wstring>{d + L"absent.txt n'existe pas", d + L"neuf.txt est plus ancien"}),
+    EXPECT_EQ((std::vector<std::wstring>{d + L"absent.txt n'existe pas", d + L"meme.txt à remplacer",
+                                         d + L"neuf.txt est plus ancien"}),
               Compare());
 
     AnalyseAndCopy(Src(), Dst());
-    EXPECT_EQ("abcdef", ReadBytes(d + L"meme.txt"));
+    EXPECT_EQ("abc", ReadBytes(d + L"meme.txt"));
     EXPECT_EQ("new", ReadBytes(d + L"neuf.txt"));
     EXPECT_EQ("new", ReadBytes(d + L"vieux.txt"));  // the newer copy is kept
     EXPECT_EQ("a", ReadBytes(d + L"absent.txt"));
@@ -88,6 +89,12 @@ TEST_F(FileActionTest, OneHourAheadCountsAsEqualWithRecentSeul) {
     request.options.CorrectEteOff = 0;
     WriteFileAt(Src() + L"\\ete.txt", "same", TimeAt(2021, 6, 15, 13, 0, 1));
     EXPECT_EQ(std::vector<std::wstring>{line}, Compare());
+
+    // A copy of another size an hour behind was edited, not shifted: it is out of date.
+    WriteFileAt(Src() + L"\\ete.txt", "edited", OneOClock);
+    EXPECT_EQ(std::vector<std::wstring>{line}, Compare());
+    AnalyseAndCopy(Src(), Dst());
+    EXPECT_EQ("edited", ReadBytes(Copy() + L"\\ete.txt"));
 }
 
 TEST_F(FileActionTest, ModifieZeroCopiesEverythingAndAsksForExistingCopies) {

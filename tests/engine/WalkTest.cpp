@@ -258,7 +258,7 @@ TEST_F(WalkTest, UnreadableSubdirectoryStopsTheCopyBeforeTheNextOne) {
     FileOps::InjectFault(FileOps::Op::FindFirst, Src() + L"\\sub1\\*", ERROR_ACCESS_DENIED);
     AnalyseAndCopy(Src(), Dst());
     ASSERT_EQ(1u, view.critical.size());
-    EXPECT_EQ(L"Répertoire source '" + Src() + L"\\sub1\\' non trouvé.", view.critical[0]);
+    EXPECT_EQ(L"Répertoire source '" + Src() + L"\\sub1\\' impossible à lire.", view.critical[0]);
     EXPECT_TRUE(Exists(Dst() + L"\\Top\\a.txt"));
     EXPECT_FALSE(Exists(Dst() + L"\\Top\\sub2\\f2.txt"));
 }
