@@ -109,7 +109,7 @@ void BstF3::CreateControls() {
     constexpr DWORD Label = WS_VISIBLE | SS_LEFT;
     constexpr DWORD Combo = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
     std::vector<ControlEntry> table = {
-        {L"LISTBOX", L"", Visible | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 120, 120, 3480, 3960,
+        {L"LISTBOX", L"", Visible | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 120, 120, 3480, 3960 + SafetyRowsHeight,
          IdListe, WS_EX_CLIENTEDGE},
         {L"BUTTON", L"Personnalisation", Visible | BS_GROUPBOX, 3780, 60, 5820, 3120, -1},
     };
@@ -162,7 +162,7 @@ void BstF3::CreateSafetyControls() {
         {L"STATIC", L"Retenir un effacement de plus de (%, 0 = jamais):", Label, 3960, 4650, 4560, 255, -1},
         {L"EDIT", L"", Number, 8640, 4605, 900, 315, IdSeuilTxt, WS_EX_CLIENTEDGE,
          L"Une copie miroir qui effacerait davantage de la copie d'une ligne demande d'abord"},
-        {L"BUTTON", L"Garder les versions remplacées ou effacées (jours):",
+        {L"BUTTON", L"Conserver les anciennes versions (jours):",
          WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFTTEXT, 3960, 5070, 4560, 270, IdVersionsChk},
         {L"EDIT", L"", Number, 8640, 5040, 900, 315, IdVersionsTxt, WS_EX_CLIENTEDGE,
          L"Rangées dans Bastide-Versions, à la racine du dossier de destination"},
