@@ -1,12 +1,12 @@
 #include "dialogs/BstF3.h"
 
 #include "app/IniFile.h"
+#include "app/Pictures.h"
 #include "app/Settings.h"
 #include "app/UiService.h"
 #include "app/Utils.h"
 #include "dialogs/BstF4.h"
 #include "engine/ErrorLog.h"
-#include "mainwindow/Pictures.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -153,6 +153,7 @@ void BstF3::CreateControls() {
     HICON speaker = LoadPicture(IDI_SOUND, 16, 16);
     for (int i : {4, 5}) SendMessageW(cmd_[i], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(speaker));
     initialFocus_ = liste_;
+    SetCommandButtons(IdCmd, ButtonCount);
 }
 
 void BstF3::CreateSafetyControls() {
@@ -341,14 +342,8 @@ void BstF3::StoreOptions() {
     StoreSafetyOptions();
 }
 
-void BstF3::OnCmdClick(int i) {
+void BstF3::OnButton(int i) {
     switch (i) {
-        case 0:
-            if (OnOk()) End(Accepted);
-            break;
-        case 1:
-            End(Cancelled);
-            break;
         case 2: {
             EditBuffer = askNewName(hwnd_);
             if (!EditBuffer.empty()) AddConfig(EditBuffer);
@@ -376,10 +371,6 @@ bool BstF3::OnOk() {
 }
 
 bool BstF3::OnCommand(int id, int code, HWND) {
-    if (id >= IdCmd + 2 && id < IdCmd + ButtonCount) {
-        if (code == BN_CLICKED) OnCmdClick(id - IdCmd);
-        return true;
-    }
     if (id == IdVersionsChk && code == BN_CLICKED) {
         OnVersionsChkClick();
         return true;
@@ -388,11 +379,9 @@ bool BstF3::OnCommand(int id, int code, HWND) {
         ShowVersions(SelectedConfigName());
         return true;
     }
-    if (id == IdListe && code == LBN_DBLCLK) {
-        if (SendMessageW(liste_, LB_GETCURSEL, 0, 0) != LB_ERR) OnCmdClick(0);
-        return true;
-    }
-    return false;
+    if (id != IdListe || code != LBN_DBLCLK) return false;
+    if (SendMessageW(liste_, LB_GETCURSEL, 0, 0) != LB_ERR) OnCmdClick(0);
+    return true;
 }
 
 ConfigChoice ChooseConfiguration(HWND owner) {

@@ -56,11 +56,11 @@ public:
     HWND VersionsChk() const { return versionsChk_; }  // versions kept, for the chosen configuration
     HWND VersionsTxt() const { return versionsTxt_; }  // their days
 
-    void OnCmdClick(int i);
     void OnVersionsChkClick();
 
 protected:
     bool OnOk() override;
+    void OnButton(int i) override;
     bool OnCommand(int id, int code, HWND control) override;
     const wchar_t* ClassName() const override { return L"BastideBstF3"; }
 
