@@ -240,6 +240,14 @@ void Copie::ShowCriticalMessage(const std::wstring& text, const std::wstring& ti
     Ui().ShowMessage(hwnd_, text, title, MB_OK | MB_ICONSTOP);
 }
 
+RunView::HeldDeletions Copie::AskHeldDeletions(const std::wstring& question) {
+    if (!manual_ || AutoLaunch) return HeldDeletions::NobodyThere;
+    FlushLog();
+    // The answer that deletes nothing is the default one.
+    int answer = Ui().ShowMessage(hwnd_, question, Caption(), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+    return answer == IDYES ? HeldDeletions::Delete : HeldDeletions::Keep;
+}
+
 // ---- The run ----
 
 void Copie::OnFirstActivation() {
@@ -273,6 +281,9 @@ void Copie::CopyRun() {
     run.Aborted = false;
     run.TotalBytes = 0;
     BeginEngineRun();
+    SYSTEMTIME start;
+    GetLocalTime(&start);
+    run.Versions = VersionStore(Config.Versions, start);
 
     SetProgressStyle(2);
     SetLabel(1, L"Copie de l'arborescence...");
@@ -311,12 +322,14 @@ void Copie::CopyRun() {
         // Files to copy that hold no byte (empty files) are copied all the same.
         if ((run.TotalBytes > 0 || run.FilesToCopy > 0) && !run.Aborted) RunSelectedLines(false, true);
     }
+    if (!run.Aborted) PruneVersions(host_);
     EndOfRun();
 }
 
 void Copie::ComparePass() {
     RunState& run = CurrentRun;
     run.Aborted = false;
+    run.Versions = VersionStore{};  // a comparison writes nothing
     run.TotalBytes = 0;
     BeginEngineRun();
     SetProgressStyle(2);

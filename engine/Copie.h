@@ -46,6 +46,7 @@ public:
     void ProcessEvents() override;
     ConfirmAnswer ConfirmReplace(const std::wstring& fileName) override;
     void ShowCriticalMessage(const std::wstring& text, const std::wstring& title) override;
+    HeldDeletions AskHeldDeletions(const std::wstring& question) override;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -9,6 +9,7 @@
 #include "engine/RunState.h"
 #include "engine/RunView.h"
 #include "engine/SafeCopy.h"
+#include "engine/SafetyNet.h"
 #include "engine/Statistics.h"
 #include "engine/Walk.h"
 
@@ -126,16 +127,28 @@ void RemoveLeftovers(const std::wstring& targetDir) {
     }
 }
 
-void DeleteSurplusFile(const FileRecord& file, const std::wstring& walkedDir) {
+// The surplus pass gathers a line's deletions; the line's walk over, the deletion guard
+// weighs them and DeleteSurplusFiles carries them out.
+void GatherSurplusFile(const FileRecord& file, const std::wstring& walkedDir) {
+    CurrentRun.SurplusFiles.emplace_back(walkedDir + file.name, file.attributes);
+}
+
+void DeleteOneSurplusFile(const std::wstring& path, DWORD attributes) {
     RunState& run = CurrentRun;
-    std::wstring path = walkedDir + file.name;
     View().SetPathLabel(2, path);
-    bool deleted = FileOps::Delete(path);
-    if (!deleted && (file.attributes & FILE_ATTRIBUTE_READONLY)) {
-        // A read-only copy is made a normal file first, as the copy pass does before it
-        // replaces one.
-        ClearReadOnly(path, FILE_ATTRIBUTE_NORMAL);
+    bool deleted;
+    if (run.Versions.On()) {
+        // With versions on, a deleted file is moved to the run's versions instead.
+        std::wstring keptAt;
+        deleted = run.Versions.MoveAside(run.WriteRoot, path, keptAt);
+    } else {
         deleted = FileOps::Delete(path);
+        if (!deleted && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            // A read-only copy is made a normal file first, as the copy pass does before it
+            // replaces one.
+            ClearReadOnly(path, FILE_ATTRIBUTE_NORMAL);
+            deleted = FileOps::Delete(path);
+        }
     }
     if (deleted) {
         ++run.FilesDeleted;
@@ -181,7 +194,7 @@ void FileAction(const FileRecord& file, const std::wstring& sourceDir, const std
     if (run.AnalysisOnly) {
         run.TotalBytes += static_cast<int64_t>(file.size);
         if (RunMode == ComparisonMode) ListDifference(file, targetDir, status);
-        else if (run.SurplusPass) DeleteSurplusFile(file, sourceDir);
+        else if (run.SurplusPass) GatherSurplusFile(file, sourceDir);
         // Counted as well as measured: an empty file to copy adds no byte, yet it must
         // be copied.
         else ++run.FilesToCopy;
@@ -206,6 +219,7 @@ void DecideFile(const FileRecord& file, const std::wstring& sourceDir, const std
                 TargetIndex& target) {
     const FileRecord* copy = target.Find(file.name);
     if (CurrentRun.SurplusPass) {
+        ++CurrentRun.CopyFilesSeen;
         // Only what has no counterpart in the source is removed. An outdated copy stays until
         // the copy pass replaces it through a temporary file: a copy that then fails (a file
         // in use, a full disk) leaves the previous copy, never none.
@@ -224,6 +238,9 @@ void DecideFile(const FileRecord& file, const std::wstring& sourceDir, const std
     }
     ShowAnalysedFile(sourceDir + file.name);
     int cmp = CompareFileTimes(file, *copy);
+    // A FAT or exFAT disk keeps times to two seconds: a copy there is as old as its source.
+    bool coarse = CurrentRun.CoarseTimes && file.size == copy->size;
+    if (cmp != 0 && coarse && WithinTwoSeconds(file.lastWrite, copy->lastWrite)) cmp = 0;
     if (file.size == copy->size && file.attributes == copy->attributes && cmp == 0) return;  // up to date
     if (cmp == 1) {
         FileAction(file, sourceDir, targetDir, L" est plus ancien", false);
@@ -234,6 +251,15 @@ void DecideFile(const FileRecord& file, const std::wstring& sourceDir, const std
 }
 
 }  // namespace
+
+void DeleteSurplusFiles() {
+    RunState& run = CurrentRun;
+    for (const auto& [path, attributes] : run.SurplusFiles) {
+        DeleteOneSurplusFile(path, attributes);
+        if (run.Aborted) break;
+    }
+    run.SurplusFiles.clear();
+}
 
 FileRecord RecordFrom(const WIN32_FIND_DATAW& data) {
     FileRecord record;
@@ -367,12 +393,14 @@ int CompareFileTimes(const FileRecord& source, const FileRecord& copy) {
 }
 
 bool CopyOneFile(const std::wstring& source, const std::wstring& copy, DWORD& error) {
+    LineVersions versions(CurrentRun.Versions, CurrentRun.WriteRoot);
+    const OldCopyKeeper* keeper = CurrentRun.Versions.On() ? &versions : nullptr;
     if (ExtendedCopyAvailable >= 1 && Options.AltCopie == 0) {
-        bool done = CopyInBlocks(source, copy, &CopyProgress, &CurrentRun.CopyCancel, error);
+        bool done = CopyInBlocks(source, copy, &CopyProgress, &CurrentRun.CopyCancel, error, keeper);
         View().ProcessEvents();
         return done;
     }
-    return CopyWithSystem(source, copy, error);
+    return CopyWithSystem(source, copy, error, keeper);
 }
 
 void ClearReadOnly(const std::wstring& path, DWORD attributes) {

@@ -61,6 +61,10 @@ std::wstring FoldName(const std::wstring& name);
 void ProcessDirectoryFiles(const std::vector<FileRecord>& files, const std::wstring& sourceDir,
                            const std::wstring& targetDir, TargetIndex& target);
 
+// Deletes what the surplus pass gathered on the current line (RunState::SurplusFiles); with
+// versions on, moves it to the run's versions.
+void DeleteSurplusFiles();
+
 // A line that names a single file: copied into writeDir without comparison or question.
 void CopySingleFileLine(const std::wstring& readPath, const std::wstring& writeDir, const FileRecord& record);
 

@@ -35,6 +35,10 @@ public:
     virtual ConfirmAnswer ConfirmReplace(const std::wstring& fileName) = 0;
     // A failure that stops the run; the window decides whether a box may be shown.
     virtual void ShowCriticalMessage(const std::wstring& text, const std::wstring& title) = 0;
+    // The deletion guard held back a line's deletions: Delete when a person answers that
+    // they go ahead, Keep when not, NobodyThere when no one watches the run (the default).
+    enum class HeldDeletions { Delete, Keep, NobodyThere };
+    virtual HeldDeletions AskHeldDeletions(const std::wstring&) { return HeldDeletions::NobodyThere; }
 
 protected:
     virtual void ShowLabel(int index, const std::wstring& text, bool isPath) = 0;

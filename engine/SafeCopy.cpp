@@ -73,10 +73,23 @@ bool StampAsSource(HANDLE source, HANDLE target) {
     return FileOps::SetInfo(target, basic);
 }
 
+// The complete temporary file takes the copy's place through place(); the keeper has the old
+// copy first, and gets it back in place when place() fails.
+template <class Place>
+bool PutInPlace(const std::wstring& copy, const OldCopyKeeper* keeper, Place place) {
+    std::wstring keptAt;
+    if (keeper && !keeper->SetAside(copy, keptAt)) return false;
+    if (place()) return true;
+    DWORD error = GetLastError();
+    if (!keptAt.empty()) FileOps::Move(keptAt, copy);
+    SetLastError(error);
+    return false;
+}
+
 }  // namespace
 
 bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProgressRoutine progress,
-                  const volatile int32_t* cancel, DWORD& error) {
+                  const volatile int32_t* cancel, DWORD& error, const OldCopyKeeper* keeper) {
     error = 0;
     FileOps::File in(FileOps::OpenRead(source));
     if (!in) {
@@ -90,7 +103,7 @@ bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProg
         return false;
     }
     bool done = TransferBlocks(in.Get(), out.Get(), progress, cancel) && StampAsSource(in.Get(), out.Get()) &&
-                FileOps::Rename(out.Get(), copy);
+                PutInPlace(copy, keeper, [&] { return FileOps::Rename(out.Get(), copy); });
     if (!done) error = GetLastError();
     out.Reset();
     if (!done) {
@@ -100,7 +113,8 @@ bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProg
     return done;
 }
 
-bool CopyWithSystem(const std::wstring& source, const std::wstring& copy, DWORD& error) {
+bool CopyWithSystem(const std::wstring& source, const std::wstring& copy, DWORD& error,
+                    const OldCopyKeeper* keeper) {
     error = 0;
     std::wstring temporary;
     bool copied = false;
@@ -109,7 +123,7 @@ bool CopyWithSystem(const std::wstring& source, const std::wstring& copy, DWORD&
         copied = FileOps::Copy(source, temporary);
         if (!copied && GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    bool done = copied && FileOps::Move(temporary, copy);
+    bool done = copied && PutInPlace(copy, keeper, [&] { return FileOps::Move(temporary, copy); });
     if (!done) {
         error = GetLastError();
         // Never remove a file of that name that the copy did not make.

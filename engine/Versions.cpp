@@ -110,7 +110,7 @@ std::vector<std::wstring> ExpiredVersionFolders(const std::vector<std::wstring>&
 VersionStore::VersionStore(long days, const SYSTEMTIME& runStart)
     : days_(days > 0 ? days : 0), stamp_(VersionStamp(runStart)) {}
 
-bool VersionStore::MoveAside(const std::wstring& root, const std::wstring& file) const {
+bool VersionStore::MoveAside(const std::wstring& root, const std::wstring& file, std::wstring& keptAt) const {
     std::wstring base = AddBackslash(root);
     std::wstring relative = BeginsWithIgnoringCase(file, base) ? file.substr(base.size()) : SplitPath(file).second;
     std::wstring target = base + VersionsFolderName + L"\\" + stamp_ + L"\\" + relative;
@@ -119,7 +119,19 @@ bool VersionStore::MoveAside(const std::wstring& root, const std::wstring& file)
         SetLastError(error);
         return false;
     }
-    return FileOps::Move(file, target);
+    if (!FileOps::Move(file, target)) return false;
+    keptAt = target;
+    return true;
+}
+
+bool LineVersions::SetAside(const std::wstring& copy, std::wstring& keptAt) const {
+    if (FileOps::GetAttributes(copy) == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+        SetLastError(error);
+        return false;
+    }
+    return store_.MoveAside(root_, copy, keptAt);
 }
 
 std::vector<std::pair<std::wstring, DWORD>> VersionStore::Prune(const std::wstring& root,

@@ -7,6 +7,8 @@
 // program that encrypts everything it reaches) must never push the good versions out.
 #include <windows.h>
 
+#include "engine/SafeCopy.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,9 +37,9 @@ public:
     long Days() const { return days_; }
     const std::wstring& Stamp() const { return stamp_; }
 
-    // Moves file, which lies under root, to its place in root's versions of this run. On
-    // failure the file stays where it was and the system error is the last error.
-    bool MoveAside(const std::wstring& root, const std::wstring& file) const;
+    // Moves file, which lies under root, to its place in root's versions of this run (keptAt).
+    // On failure the file stays where it was and the system error is the last error.
+    bool MoveAside(const std::wstring& root, const std::wstring& file, std::wstring& keptAt) const;
 
     // Removes the version folders of root older than the kept days, never this run's.
     // What could not be removed is handed back with its system error.
@@ -46,4 +48,16 @@ public:
 private:
     long days_ = 0;
     std::wstring stamp_;
+};
+
+// The versions of the line a copy writes under root: the old copy goes there.
+class LineVersions : public OldCopyKeeper {
+public:
+    LineVersions(const VersionStore& store, const std::wstring& root) : store_(store), root_(root) {}
+    // A copy that is not there yet has nothing to keep.
+    bool SetAside(const std::wstring& copy, std::wstring& keptAt) const override;
+
+private:
+    const VersionStore& store_;
+    std::wstring root_;
 };

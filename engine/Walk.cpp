@@ -14,6 +14,8 @@
 #include "engine/FileOps.h"
 #include "engine/RunState.h"
 #include "engine/RunView.h"
+#include "engine/SafetyNet.h"
+#include "engine/Versions.h"
 
 namespace {
 
@@ -464,6 +466,7 @@ bool IsSpecialFolder(const std::wstring& path) {
 bool IsSkippedDirectory(const std::wstring& parentDir, const std::wstring& name) {
     if (parentDir + name == CurrentRun.WindowsDirectory) return true;
     if (name == L"System Volume Information" || name == L"Recycled" || name == L".." || name == L".") return true;
+    if (IsVersionsFolder(name)) return true;
     return IsExcludedDirectory(parentDir + name);
 }
 
@@ -604,7 +607,14 @@ LinePaths PathsOfLine(int line, const std::wstring& shownRead, const std::wstrin
 
 bool SourceOfLineReadable(const LinePaths& paths) { return StateOfSource(paths) == SourceState::Readable; }
 
+void UseLineSafetyNet(const LinePaths& paths) {
+    CurrentRun.WriteRoot = paths.write;
+    CurrentRun.CoarseTimes = KeepsCoarseTimes(FileOps::FileSystemOf(paths.read)) ||
+                             KeepsCoarseTimes(FileOps::FileSystemOf(paths.write));
+}
+
 void RunLine(const LinePaths& paths, bool analysisOnly) {
+    UseLineSafetyNet(paths);
     if (RunMode != ComparisonMode) {
         SourceState state = StateOfSource(paths);
         if (state != SourceState::Readable) {

@@ -38,6 +38,9 @@ struct LinePaths {
 // or ".." left, "/" read as "\"); a restore of a whole drive reads the drive's copy folder.
 LinePaths PathsOfLine(int line, const std::wstring& shownRead, const std::wstring& shownWrite);
 
+// Where the line's versions go, and whether a side of it keeps times to two seconds.
+void UseLineSafetyNet(const LinePaths& paths);
+
 // One line in a pass. A source that is missing or cannot be read is an error of the run,
 // reported once a run, and nothing of the line is walked or created.
 void RunLine(const LinePaths& paths, bool analysisOnly);
