@@ -325,6 +325,8 @@ TEST_F(FileActionTest, SurplusBranchDeletesWithoutLogging) {
     Pair(L"taille.txt", "12", Noon, "1", Noon);  // equal times: kept
     CurrentRun.SurplusPass = true;
     ProcessLine(Copy(), temp / L"src", true);
+    EXPECT_TRUE(Exists(Copy() + L"\\orphelin.txt"));  // gathered, then deleted once the line is walked
+    DeleteSurplusFiles();
     EXPECT_FALSE(Exists(Copy() + L"\\orphelin.txt"));
     EXPECT_TRUE(Exists(Copy() + L"\\taille.txt"));
     EXPECT_EQ(1, CurrentRun.FilesDeleted);
