@@ -137,8 +137,9 @@ void DeleteOneSurplusFile(const std::wstring& path, DWORD attributes) {
     RunState& run = CurrentRun;
     View().SetPathLabel(2, path);
     bool deleted;
-    if (run.Versions.On()) {
-        // With versions on, a deleted file is moved to the run's versions instead.
+    if (run.Versions.On() && !IsTemporaryName(SplitPath(path).second)) {
+        // With versions on, a deleted file is moved to the run's versions instead (not the
+        // temporary file of a cut copy, which holds no version of anything).
         std::wstring keptAt;
         deleted = run.Versions.MoveAside(run.WriteRoot, path, keptAt);
     } else {
