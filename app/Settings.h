@@ -105,6 +105,9 @@ long ParseDeletionThreshold(const std::wstring& text);
 // The days versions are kept, as stored: 0 (none) when absent or not a number of days.
 long ParseVersionDays(const std::wstring& text);
 
+// A line takes part in a run when it is selected and both its sides are filled in.
+bool IsLineSelected(int line);
+
 void LoadExclusions(int line);
 std::wstring GetExclusionsText(int line);
 void SetExclusionsFromText(const std::wstring& text, int line);

@@ -41,7 +41,8 @@ std::vector<char>& Buffer() {
 }
 
 // Source data into the temporary file, block by block.
-bool TransferBlocks(HANDLE source, HANDLE target, CopyProgressRoutine progress, const volatile int32_t* cancel) {
+bool TransferBlocks(HANDLE source, HANDLE target, CopyProgressRoutine progress, void* context,
+                    const volatile int32_t* cancel) {
     std::vector<char>& buffer = Buffer();
     int64_t transferred = 0;
     for (;;) {
@@ -50,13 +51,13 @@ bool TransferBlocks(HANDLE source, HANDLE target, CopyProgressRoutine progress, 
         if (got == 0) break;
         if (!FileOps::Write(target, buffer.data(), got)) return false;
         transferred += got;
-        if (progress) progress(transferred);
+        if (progress) progress(transferred, context);
         if (cancel && *cancel != 0) {
             SetLastError(ERROR_REQUEST_ABORTED);
             return false;
         }
     }
-    if (transferred == 0 && progress) progress(0);
+    if (transferred == 0 && progress) progress(0, context);
     return true;
 }
 
@@ -88,7 +89,7 @@ bool PutInPlace(const std::wstring& copy, const OldCopyKeeper* keeper, Place pla
 
 }  // namespace
 
-bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProgressRoutine progress,
+bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProgressRoutine progress, void* context,
                   const volatile int32_t* cancel, DWORD& error, const OldCopyKeeper* keeper) {
     error = 0;
     FileOps::File in(FileOps::OpenRead(source));
@@ -102,7 +103,7 @@ bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProg
         error = GetLastError();
         return false;
     }
-    bool done = TransferBlocks(in.Get(), out.Get(), progress, cancel) && StampAsSource(in.Get(), out.Get()) &&
+    bool done = TransferBlocks(in.Get(), out.Get(), progress, context, cancel) && StampAsSource(in.Get(), out.Get()) &&
                 PutInPlace(copy, keeper, [&] { return FileOps::Rename(out.Get(), copy); });
     if (!done) error = GetLastError();
     out.Reset();

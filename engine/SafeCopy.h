@@ -21,12 +21,13 @@ protected:
     ~OldCopyKeeper() = default;
 };
 
-// Called after each block written with the bytes of this file written so far.
-using CopyProgressRoutine = void (*)(int64_t transferred);
+// Called after each block written with the bytes of this file written so far and the
+// context given to the copy.
+using CopyProgressRoutine = void (*)(int64_t transferred, void* context);
 
 // The block-by-block copy: progress after each block; stops with ERROR_REQUEST_ABORTED
 // when *cancel becomes non-zero. On failure error holds the system error code.
-bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProgressRoutine progress,
+bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProgressRoutine progress, void* context,
                   const volatile int32_t* cancel, DWORD& error, const OldCopyKeeper* keeper = nullptr);
 
 // The plain system copy (CopyFileW) into the temporary file, then the same rename.

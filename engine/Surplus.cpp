@@ -1,16 +1,11 @@
-#include "engine/Surplus.h"
-
-#include "app/Settings.h"
-#include "app/Utils.h"
-#include "engine/FileAction.h"
-#include "engine/FileOps.h"
-#include "engine/RunState.h"
-#include "engine/RunView.h"
-#include "engine/SafetyNet.h"
-#include "engine/Walk.h"
-
+// Removal of surplus files: before the analysis of a mirrored run, the files of each line's
+// copy that the copy would not leave as they are are deleted; folders stay.
 #include <algorithm>
 #include <vector>
+
+#include "app/Utils.h"
+#include "engine/CopyEngine.h"
+#include "engine/SafetyNet.h"
 
 namespace {
 
@@ -25,12 +20,14 @@ std::wstring CopyFolderOf(const LinePaths& paths) {
     return name.empty() ? paths.write : AddBackslash(paths.write) + name;
 }
 
-void CleanLine(const LinePaths& paths) {
+}  // namespace
+
+void CopyEngine::CleanLine(const LinePaths& paths) {
     std::wstring copy = CopyFolderOf(paths);
     if (paths.intoWriteDir || IsDriveRoot(paths.read) || IsShareRoot(paths.read)) {
-        WalkLineAgainst(copy, paths.read, true);
+        WalkLineAgainst(copy, paths.read, Pass::Surplus);
     } else {
-        ProcessLine(copy, SplitPath(paths.read).first, true);
+        ProcessLine(copy, SplitPath(paths.read).first, Pass::Surplus);
     }
 }
 
@@ -38,51 +35,66 @@ void CleanLine(const LinePaths& paths) {
 // remove most of it is far more often an emptied folder or an empty disk behind a drive
 // letter than a wish: only a person may say yes. Unwatched, the line keeps its copy and the
 // run ends with an error, so that the exit code and the error log tell.
-bool DeletionsMayGo(const LinePaths& paths) {
-    RunState& run = CurrentRun;
+bool CopyEngine::DeletionsMayGo(const LinePaths& paths) {
+    RunState& run = run_;
     auto toDelete = static_cast<int64_t>(run.SurplusFiles.size());
     bool sourceEmpty = toDelete == run.CopyFilesSeen && !HoldsAnyFile(paths.read);
-    if (!DeletionHeldBack(Options.SeuilEffacement, toDelete, run.CopyFilesSeen, sourceEmpty)) return true;
+    if (!DeletionHeldBack(request_.options.SeuilEffacement, toDelete, run.CopyFilesSeen, sourceEmpty)) return true;
     std::wstring counts = HeldBackCounts(toDelete, run.CopyFilesSeen, CopyFolderOf(paths));
-    std::wstring question = L"La copie miroir va effacer " + counts + L".\n\n" +
-                            (sourceEmpty ? L"La source " + paths.read + L" ne contient plus aucun fichier.\n\n"
-                                         : std::wstring()) +
-                            L"Voulez-vous vraiment effacer ces fichiers ?";
-    switch (View().AskHeldDeletions(question)) {
-    case RunView::HeldDeletions::Delete:
-        return true;
-    case RunView::HeldDeletions::Keep:
-        View().AppendLog(L"Effacement retenu: " + counts);
+    if (request_.manual && !request_.unattended) {
+        std::wstring question = L"La copie miroir va effacer " + counts + L".\n\n" +
+                                (sourceEmpty ? L"La source " + paths.read + L" ne contient plus aucun fichier.\n\n"
+                                             : std::wstring()) +
+                                L"Voulez-vous vraiment effacer ces fichiers ?";
+        if (view_.ConfirmHeldDeletions(question)) return true;
+        view_.AppendLog(L"Effacement retenu: " + counts);
         return false;
-    case RunView::HeldDeletions::NobodyThere:
-        break;
     }
     ++run.ErrorCount;
-    if (run.ErrorCount == 1) View().ShowFirstError();
-    View().AppendLog(L"Erreur: 0 - Effacement retenu: " + counts);
+    if (run.ErrorCount == 1) view_.ShowFirstError();
+    view_.AppendLog(L"Erreur: 0 - Effacement retenu: " + counts);
     return false;
 }
 
-}  // namespace
+void CopyEngine::PruneVersions() {
+    RunState& run = run_;
+    if (!run.Versions.On()) return;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    std::vector<std::wstring> done;
+    for (const RunRequest::Line& line : request_.lines) {
+        if (!line.selected) continue;
+        std::wstring root = PathsOfLine(line).write;
+        std::wstring folded = FoldName(AddBackslash(root));
+        if (std::find(done.begin(), done.end(), folded) != done.end()) continue;
+        done.push_back(folded);
+        for (const auto& [folder, error] : run.Versions.Prune(root, now)) {
+            ++run.ErrorCount;
+            if (run.ErrorCount == 1) view_.ShowFirstError();
+            view_.AppendLog(L"Erreur: " + std::to_wstring(error) + L" - Version non effacée: " + folder);
+        }
+    }
+}
 
-void RemoveSurplusFiles(RunHost& host) {
-    RunState& run = CurrentRun;
-    View().SetProgressStyle(2);
+void CopyEngine::RemoveSurplusFiles() {
+    RunState& run = run_;
+    view_.SetProgressStyle(2);
     run.FilesDeleted = 0;
-    View().SetLabel(1, L"Effacement des fichiers excédentaires...");
-    View().SetLabel(3, L"Analyse des fichiers excédentaires sur la destination");
+    view_.SetLabel(1, L"Effacement des fichiers excédentaires...");
+    view_.SetLabel(3, L"Analyse des fichiers excédentaires sur la destination");
     run.DirsRead = 0;
     run.DirsCreated = 0;
     run.SurplusPass = true;
-    for (int i = 0; i <= MaxLineIndex && !run.Aborted; ++i) {
-        if (!IsLineSelected(i)) continue;
-        LinePaths paths = PathsOfLine(i, host.SourcePath(i), host.DestinationPath(i));
-        LoadExclusions(i);
+    for (const RunRequest::Line& line : request_.lines) {
+        if (run.Aborted) break;
+        if (!line.selected) continue;
+        LinePaths paths = PathsOfLine(line);
+        UseExclusions(line.exclusions);
         // Nothing of a line is deleted when the side it reads from is not there to compare
         // with: an unplugged disk, a drive letter that moved or a renamed folder must not
         // wipe its backup. The missing source is an error of the run, reported once.
-        if (!SourceOfLineReadable(paths)) {
-            RunLine(paths, true);
+        if (StateOfSource(paths) != SourceState::Readable) {
+            RunLine(paths, Pass::Surplus);
             continue;
         }
         UseLineSafetyNet(paths);
@@ -93,23 +105,4 @@ void RemoveSurplusFiles(RunHost& host) {
         run.SurplusFiles.clear();
     }
     run.SurplusPass = false;
-}
-
-void PruneVersions(RunHost& host) {
-    RunState& run = CurrentRun;
-    if (!run.Versions.On()) return;
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    std::vector<std::wstring> done;
-    for (int i = 0; i <= MaxLineIndex; ++i) {
-        if (!IsLineSelected(i)) continue;
-        std::wstring root = PathsOfLine(i, host.SourcePath(i), host.DestinationPath(i)).write;
-        if (std::find(done.begin(), done.end(), FoldName(AddBackslash(root))) != done.end()) continue;
-        done.push_back(FoldName(AddBackslash(root)));
-        for (const auto& [folder, error] : run.Versions.Prune(root, now)) {
-            ++run.ErrorCount;
-            if (run.ErrorCount == 1) View().ShowFirstError();
-            View().AppendLog(L"Erreur: " + std::to_wstring(error) + L" - Version non effacée: " + folder);
-        }
-    }
 }

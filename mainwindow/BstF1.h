@@ -5,6 +5,7 @@
 #include "app/Clock.h"
 #include "app/Form.h"
 #include "engine/RunHost.h"
+#include "engine/RunRequest.h"
 
 #include <array>
 #include <memory>
@@ -42,6 +43,9 @@ public:
     // daily timer and "Auto" (no question, no message, no sound).
     void StartRun(short manual);
     void StartComparison();
+    // What a run started now is asked to do: the shown mode, the options, the configuration's
+    // switches and the selected lines as their labels show them, with their exclusions.
+    RunRequest BuildRunRequest(bool manual);
     void LaunchProgramAfter();
     void RecordLastResult(bool ok);
     // The daily timer: stopped while a run lasts, running exactly when AutoSave is on.

@@ -23,6 +23,18 @@ COLORREF Translate(OLE_COLOR c) {
     return SUCCEEDED(OleTranslateColor(c, nullptr, &r)) ? r : GetSysColor(COLOR_BTNFACE);
 }
 
+// The Button argument of the stock mouse events: the button pressed or released
+// for MouseDown and MouseUp (the release no longer shows in the key state), the
+// buttons held for MouseMove. 1 left, 2 right, 4 middle.
+short MouseButton(UINT msg, WPARAM wp) {
+    switch (msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: return 1;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: return 2;
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: return 4;
+    default: return static_cast<short>((wp & MK_LBUTTON ? 1 : 0) | (wp & MK_RBUTTON ? 2 : 0) | (wp & MK_MBUTTON ? 4 : 0));
+    }
+}
+
 } // namespace
 
 // ---- Drawing and window ------------------------------------------------------------------
@@ -111,7 +123,7 @@ LRESULT CALLBACK Control::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
     }
     if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
     auto mouse = [&](Event e) {
-        short button = (wp & MK_LBUTTON ? 1 : 0) | (wp & MK_RBUTTON ? 2 : 0) | (wp & MK_MBUTTON ? 4 : 0);
+        short button = MouseButton(msg, wp);
         short shift = (wp & MK_SHIFT ? 1 : 0) | (wp & MK_CONTROL ? 2 : 0) | (GetKeyState(VK_MENU) < 0 ? 4 : 0);
         Variant b, s;
         V_VT(b.Ptr()) = VT_I2;
@@ -133,7 +145,7 @@ LRESULT CALLBACK Control::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
             return 0;
         }
         case WM_ERASEBKGND: return 1;
-        case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: mouse(Event::MouseDown); break;
+        case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: mouse(Event::MouseDown); break;
         case WM_MOUSEMOVE: mouse(Event::MouseMove); break;
         case WM_LBUTTONUP:
             mouse(Event::MouseUp);
@@ -142,7 +154,7 @@ LRESULT CALLBACK Control::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
             else
                 self->Fire(Event::Click, {});  // a dock area clicked
             break;
-        case WM_RBUTTONUP: mouse(Event::MouseUp); break;
+        case WM_RBUTTONUP: case WM_MBUTTONUP: mouse(Event::MouseUp); break;
         case WM_LBUTTONDBLCLK: self->Fire(Event::DblClick, {}); break;
         case WM_NCDESTROY: self->window_ = nullptr; break;
         default: break;
@@ -167,7 +179,7 @@ void Control::ClickTool(Tool& tool) {
                 if (other.Get() != &tool.PoolTool() && other->Def().group == def.group) other->Def().state = 0;
         }
         def.state = down ? 1 : 0;
-        PropertyChanged(1048);
+        PropertyChanged(DISPID_PL_STATE);
     }
     def.recentlyUsed = true;
     ComPtr<Tool> keep(&tool);

@@ -1,6 +1,7 @@
 #include "palisade/Hooks.h"
 
 #include "palisade/Control.h"
+#include "palisade/MenuWindow.h"
 #include "palisade/Module.h"
 #include "palisade/PopupMenu.h"
 
@@ -137,6 +138,10 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wp, LPARAM lp) {
         } else if (IsButtonDown(msg->message)) {
             // Presses posted to a window (no mouse hook sees them) close the menu as real ones do.
             if (CloseOnPressOutside(msg->hwnd)) msg->message = WM_NULL;
+        } else if (msg->message == WM_MOUSEWHEEL) {
+            // The wheel scrolls the open menu, wherever the focus is.
+            Found open = OpenMenuOfThisThread();
+            if (open && open.host->Current()) msg->hwnd = open.host->Current()->Window();
         }
     }
     return CallNextHookEx(getMessageHook, code, wp, lp);

@@ -1,6 +1,9 @@
 #include "palisade/Layout.h"
 
 #include "palisade/Control.h"
+#include "palisade/Graphics.h"
+
+#include "common/Handles.h"
 
 #include <algorithm>
 
@@ -14,27 +17,25 @@ constexpr long kTextOnlyAlways = 1, kImageAndText = 3;
 // Measures captions with the control's font.
 class Measure {
 public:
-    explicit Measure(const Control& control) : dc_(GetDC(nullptr)) {
-        ComPtr<IFont> font;
-        HFONT handle = nullptr;
-        if (control.Properties().font &&
-            SUCCEEDED(control.Properties().font->QueryInterface(IID_IFont, font.PutVoid())) &&
-            SUCCEEDED(font->get_hFont(&handle)) && handle)
-            old_ = SelectObject(dc_, handle);
-    }
-    ~Measure() {
-        if (old_) SelectObject(dc_, old_);
-        ReleaseDC(nullptr, dc_);
-    }
+    explicit Measure(const Control& control) : font_(screen_.Get(), FontOf(control)) {}
     LONG Width(const std::wstring& text) const {
         SIZE size = {0, 0};
-        if (!text.empty()) GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+        if (!text.empty()) GetTextExtentPoint32W(screen_.Get(), text.c_str(), static_cast<int>(text.size()), &size);
         return size.cx;
     }
 
 private:
-    HDC dc_;
-    HGDIOBJ old_ = nullptr;
+    // The control's font; none keeps the screen's own.
+    static HFONT FontOf(const Control& control) {
+        ComPtr<IFont> font;
+        HFONT handle = nullptr;
+        if (control.Properties().font &&
+            SUCCEEDED(control.Properties().font->QueryInterface(IID_IFont, font.PutVoid())))
+            font->get_hFont(&handle);
+        return handle;
+    }
+    win::WindowDc screen_{nullptr};
+    win::Selection font_;
 };
 
 // Length of a tool along its bar.
@@ -125,10 +126,7 @@ SIZE Control::ClientSize() const {
         GetClientRect(window_, &r);
         return {r.right, r.bottom};
     }
-    HDC dc = GetDC(nullptr);
-    int dx = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96, dy = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
-    return {MulDiv(extent_.cx, dx, 2540), MulDiv(extent_.cy, dy, 2540)};
+    return {MulDiv(extent_.cx, ScreenDpi(LOGPIXELSX), 2540), MulDiv(extent_.cy, ScreenDpi(LOGPIXELSY), 2540)};
 }
 
 long Control::DockAt(LONG x, LONG y) const {

@@ -15,9 +15,6 @@ namespace palisade {
 
 class PopupHost;
 
-// Pixels per inch of the screen (96 when it cannot be read).
-int ScreenDpi();
-
 // Window procedure of the PlMenu class.
 LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -42,6 +39,12 @@ public:
     void OpenAt(Tool& menuTool, POINT anchor, long align);
     void OpenBeside(Tool& menuTool, const RECT& parentItem);
     void Close();
+    // Reads the menu's placements again after the host changed its tools; the
+    // highlight stays on its placement while that is still shown. False when the
+    // menu tool itself is gone or no longer a menu: the menu must close.
+    bool Refresh();
+    // True when an enabled item of this menu drops the menu of menuTool.
+    bool Opens(const Tool* menuTool) const;
     bool IsOpen() const { return open_; }
     HWND Window() const { return hwnd_; }
     Tool* MenuTool() const { return menuTool_.Get(); }
@@ -67,17 +70,26 @@ private:
         ComPtr<Tool> placement;
         std::wstring caption, shortcut;
         bool separator = false;
-        RECT rect{};
+        RECT rect{};  // in the menu's whole height, before scrolling
     };
     void Build(Tool& menuTool);
     SIZE Measure();
+    RECT Fit(POINT pos, SIZE size, const RECT& work);
     void Show(RECT where);
+    // Scrolling of a menu taller than the work area, between two arrow bands.
+    RECT Shown(const Item& item) const;
+    int ScrollLimit() const;
+    void Scroll(int pixels);
+    void EnsureVisible(int index);
+    int BandAt(POINT client) const;  // -1 the upper arrow band, 1 the lower one, 0 neither
+    void PaintBands(HDC dc);
+    void OnScrollTimer();
     void EnsureWindow();
     int Scaled(int pixels) const;
     int ItemAt(POINT client) const;
     void SetHot(int index);
     void Paint(HDC dc);
-    void PaintItem(HDC dc, const Item& item, bool hot);
+    void PaintItem(HDC dc, const Item& item, const RECT& r, bool hot);
     void PaintPicture(HDC dc, const Item& item, const RECT& cell, COLORREF back);
     void OnMouseMove(POINT at);
     void OnButtonDown(POINT at);
@@ -97,7 +109,9 @@ private:
     POINT lastMouse_{LONG_MIN, LONG_MIN};
     int dpi_ = 96;
     win::GdiObject font_;
-    int textHeight_ = 0;
+    int textHeight_ = 0, itemHeight_ = 0;
+    int contentHeight_ = 0, viewHeight_ = 0, scroll_ = 0, scrollDirection_ = 0;
+    bool scrolling_ = false;
 };
 
 } // namespace palisade

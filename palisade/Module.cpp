@@ -7,6 +7,7 @@
 #include "common/com/ComObject.h"
 #include "common/com/Dispatch.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -30,6 +31,7 @@ struct TypeCache {
 };
 TypeCache& cache = *new TypeCache;
 HANDLE scrollExitEvent = nullptr;
+std::atomic<long> serverLocks{0};
 DWORD tlsSlot = TLS_OUT_OF_INDEXES;
 bool controlClassRegistered = false;
 
@@ -90,9 +92,15 @@ HMODULE Module() { return module; }
 void SetModule(HMODULE m) { module = m; }
 
 void LockServer(bool lock) {
-    if (lock) bastide::com::AddObjectCount();
-    else bastide::com::ReleaseObjectCount();
+    if (lock) {
+        ++serverLocks;
+        return;
+    }
+    long held = serverLocks.load();
+    while (held > 0 && !serverLocks.compare_exchange_weak(held, held - 1)) {}
 }
+
+bool CanUnload() { return bastide::com::ObjectCount() == 0 && serverLocks.load() == 0; }
 
 CRITICAL_SECTION& ControlsLock() { return controlsLock; }
 CRITICAL_SECTION& ModuleDataLock() { return moduleDataLock; }

@@ -2,6 +2,7 @@
 
 #include "palisade/Access.h"
 #include "palisade/Control.h"
+#include "palisade/Graphics.h"
 #include "palisade/Hooks.h"
 #include "palisade/MenuWindow.h"
 #include "palisade/Module.h"
@@ -249,6 +250,21 @@ void PopupHost::CloseMenus() {
     for (auto it = levels_.rbegin(); it != levels_.rend(); ++it) (*it)->Close();
     current_ = followUp_ = nullptr;
     menuShown_ = false;
+}
+
+// Tools added, removed, renamed, enabled, shown or hidden while a menu is open: each
+// open menu reads its items again, so no input reaches a removed tool; a menu whose
+// tool is gone, or that no item of its parent drops any more, closes.
+void PopupHost::TreeChanged() {
+    if (!MenuOpen()) return;
+    for (size_t i = 0; i < levels_.size() && levels_[i]->IsOpen(); ++i) {
+        MenuWindow& level = *levels_[i];
+        MenuWindow* parent = level.Parent();
+        if (!level.Refresh() || (parent && !parent->Opens(level.MenuTool()))) {
+            CloseFrom(level);
+            return;
+        }
+    }
 }
 
 void PopupHost::CloseFrom(MenuWindow& menu) {

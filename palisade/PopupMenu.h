@@ -56,6 +56,8 @@ public:
 
     // Closes every open menu of the control; nothing is chosen.
     void CloseMenus();
+    // The host changed the control's tools: the open menus show them as they are now.
+    void TreeChanged();
     // Opens the sub-menu of a menu placement of an open menu.
     void OpenSubMenu(MenuWindow& from, Tool& placement, bool highlightFirst);
     // Closes a menu and those below it; its parent, if any, becomes current.

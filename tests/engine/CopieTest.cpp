@@ -26,7 +26,6 @@ public:
 class CopieTest : public RunTest {
 protected:
     CopieTest() {
-        AutoLaunch = false;
         MakeDirs(temp / L"src\\docs\\vides");
         MakeDirs(temp / L"dst");
         WriteBytes(temp / L"src\\docs\\a.txt", "alpha");
@@ -34,14 +33,12 @@ protected:
         WriteBytes(temp / L"src\\racine.txt", "r");
         SetLine(0, temp / L"src", temp / L"dst");
     }
-    ~CopieTest() override { AutoLaunch = false; }
-
 
     ScopedUi ui;
 };
 
 TEST_F(CopieTest, RunWithoutErrorsCopiesTheTreeAndClosesByItself) {
-    WatchedCopie window(host, true);
+    WatchedCopie window(host, Request(true));
     ASSERT_TRUE(window.Load(nullptr));
     window.Run(nullptr);
     EXPECT_EQ(nullptr, window.Handle());
@@ -53,15 +50,15 @@ TEST_F(CopieTest, RunWithoutErrorsCopiesTheTreeAndClosesByItself) {
     EXPECT_FALSE(CurrentRun.Aborted);
     EXPECT_EQ(std::vector<int>{0}, host.done);
     EXPECT_EQ(0u, window.LogText().find(L"Début de la Sauvegarde ...\r\n"));
-    EXPECT_EQ(8u, RunDurationText.size());
+    EXPECT_EQ(8u, CurrentRun.DurationText.size());
     EXPECT_EQ(L"0", ReadSetting(L"Position", L"SuiviAnalyse"));
 }
 
 TEST_F(CopieTest, RunWithErrorsWaitsForFermerUnlessAutomatic) {
     FileOps::InjectFault(FileOps::Op::OpenRead, temp / L"src\\docs\\b.txt", ERROR_ACCESS_DENIED);
-    Options.ContinueOnError = -1;
+    request.options.ContinueOnError = -1;
     {
-        WatchedCopie window(host, true);
+        WatchedCopie window(host, Request(true));
         std::wstring caption;
         bool sawFinished = false;
         ASSERT_TRUE(window.Load(nullptr));
@@ -87,9 +84,9 @@ TEST_F(CopieTest, RunWithErrorsWaitsForFermerUnlessAutomatic) {
         EXPECT_NE(std::wstring::npos, window.LogText().find(L"Durée de la Sauvegarde ... : "));
     }
     {
-        AutoLaunch = true;
+        request.unattended = true;
         CurrentRun = RunState{};
-        WatchedCopie window(host, false);
+        WatchedCopie window(host, Request(false));
         ASSERT_TRUE(window.Load(nullptr));
         window.Run(nullptr);  // returns by itself
         EXPECT_EQ(1, CurrentRun.ErrorCount);
@@ -99,8 +96,8 @@ TEST_F(CopieTest, RunWithErrorsWaitsForFermerUnlessAutomatic) {
 }
 
 TEST_F(CopieTest, TreeOnlyRunCreatesDirectoriesAndCopiesNothing) {
-    Options.ArbreMode = -1;
-    WatchedCopie window(host, true);
+    request.options.ArbreMode = -1;
+    WatchedCopie window(host, Request(true));
     ASSERT_TRUE(window.Load(nullptr));
     window.Run(nullptr);
     EXPECT_TRUE(Exists(temp / L"dst\\src\\docs\\vides"));
@@ -111,7 +108,7 @@ TEST_F(CopieTest, TreeOnlyRunCreatesDirectoriesAndCopiesNothing) {
 }
 
 TEST_F(CopieTest, InterruptionDuringAnalysisCopiesNothing) {
-    WatchedCopie window(host, true);
+    WatchedCopie window(host, Request(true));
     ui.messageAnswers.push_back(IDYES);
     window.duringRun = [](WatchedCopie& w) {
         if (!CurrentRun.Aborted && Form::GetText(w.Lbl(1)) == L"Analyse de la copie...") w.OnCmdClick();
@@ -129,10 +126,10 @@ TEST_F(CopieTest, InterruptionDuringAnalysisCopiesNothing) {
 }
 
 TEST_F(CopieTest, UnattendedRunReplacesWithoutAsking) {
-    Config.Confirmation = 0;  // ask before replacing
+    request.confirmation = 0;  // ask before replacing
     MakeDirs(temp / L"dst\\src\\docs");
     WriteFileAt(temp / L"dst\\src\\docs\\a.txt", "old", TimeAt(2001, 1, 1, 0, 0, 0));
-    WatchedCopie window(host, false);
+    WatchedCopie window(host, Request(false));
     ASSERT_TRUE(window.Load(nullptr));
     window.Run(nullptr);
     EXPECT_EQ("alpha", ReadBytes(temp / L"dst\\src\\docs\\a.txt"));
@@ -140,9 +137,9 @@ TEST_F(CopieTest, UnattendedRunReplacesWithoutAsking) {
 }
 
 TEST_F(CopieTest, ComparisonListsDifferencesOrNothing) {
-    RunMode = 2;
+    request.mode = 2;
     {
-        WatchedCopie window(host, true);
+        WatchedCopie window(host, Request(true));
         ASSERT_TRUE(window.Load(nullptr));
         window.Run(nullptr);
         EXPECT_EQ(1, host.begun);
@@ -156,17 +153,17 @@ TEST_F(CopieTest, ComparisonListsDifferencesOrNothing) {
         EXPECT_FALSE(Exists(temp / L"dst\\src\\racine.txt"));
     }
     // Once copied, nothing is left to compare.
-    RunMode = 0;
+    request.mode = 0;
     CurrentRun = RunState{};
     {
-        WatchedCopie window(host, true);
+        WatchedCopie window(host, Request(true));
         ASSERT_TRUE(window.Load(nullptr));
         window.Run(nullptr);
     }
-    RunMode = 2;
+    request.mode = 2;
     CurrentRun = RunState{};
     {
-        WatchedCopie window(host, true);
+        WatchedCopie window(host, Request(true));
         ASSERT_TRUE(window.Load(nullptr));
         window.Run(nullptr);
         EXPECT_EQ(L"Aucun fichier à sauvegarder", host.comparisonLabel);
@@ -175,13 +172,13 @@ TEST_F(CopieTest, ComparisonListsDifferencesOrNothing) {
 }
 
 TEST_F(CopieTest, ReplaceQuestionAnsweredInTheConfirmationDialog) {
-    Config.Confirmation = 0;
-    Config.Modifie = 0;  // every file is copied, existing copies announced for replacement
+    request.confirmation = 0;
+    request.modifie = 0;  // every file is copied, existing copies announced for replacement
     MakeDirs(temp / L"dst\\src\\docs");
     WriteBytes(temp / L"dst\\src\\docs\\a.txt", "old a");
     WriteBytes(temp / L"dst\\src\\docs\\b.txt", "old b");
     WriteBytes(temp / L"dst\\src\\racine.txt", "old r");
-    WatchedCopie window(host, true);
+    WatchedCopie window(host, Request(true));
     std::vector<std::wstring> asked;
     // Answers the dialog when it is up: "&Tous" to the first question.
     static std::vector<std::wstring>* seen;
@@ -209,16 +206,16 @@ TEST_F(CopieTest, EmptyFilesAreCopiedAndListed) {
     MakeDirs(temp / L"src");
     WriteBytes(temp / L"src\\vide.txt", "");
     {
-        WatchedCopie window(host, true);
+        request.mode = 2;
+        WatchedCopie window(host, Request(true));
         ASSERT_TRUE(window.Load(nullptr));
-        RunMode = 2;
         window.Run(nullptr);
         EXPECT_EQ(1, CurrentRun.ErrorCount);
         EXPECT_EQ(0u, host.comparisonLabel.find(L"1 fichier(s) à copier soit "));
     }
-    RunMode = 0;
+    request.mode = 0;
     CurrentRun = RunState{};
-    WatchedCopie window(host, true);
+    WatchedCopie window(host, Request(true));
     ASSERT_TRUE(window.Load(nullptr));
     window.Run(nullptr);
     EXPECT_TRUE(CurrentRun.WorkStarted);
@@ -230,7 +227,7 @@ TEST_F(CopieTest, ADestinationInsideTheSourceIsNotCopiedIntoItself) {
     MakeDirs(temp / L"src\\Sauv");
     for (int run = 0; run < 2; ++run) {
         CurrentRun = RunState{};
-        WatchedCopie window(host, true);
+        WatchedCopie window(host, Request(true));
         ASSERT_TRUE(window.Load(nullptr));
         window.Run(nullptr);
     }
@@ -239,14 +236,14 @@ TEST_F(CopieTest, ADestinationInsideTheSourceIsNotCopiedIntoItself) {
 }
 
 TEST_F(CopieTest, LeftoversOfACutCopyAreRemovedAndLookAlikeUserFilesBackedUp) {
-    Options.SynchroCopie = -1;
+    request.options.SynchroCopie = -1;
     const std::wstring leftover = NewTemporaryName();
     const std::wstring lookAlike = L"~bst00001234.7.tmp";  // a user's file, not one of ours
     WriteBytes(temp / (L"src\\docs\\" + leftover), "moitié");
     WriteBytes(temp / (L"src\\docs\\" + lookAlike), "à moi");
     MakeDirs(temp / L"dst\\src\\docs");
     WriteBytes(temp / (L"dst\\src\\docs\\" + leftover), "moiti");
-    WatchedCopie window(host, true);
+    WatchedCopie window(host, Request(true));
     ASSERT_TRUE(window.Load(nullptr));
     window.Run(nullptr);
     EXPECT_EQ("alpha", ReadBytes(temp / L"dst\\src\\docs\\a.txt"));

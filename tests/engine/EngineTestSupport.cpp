@@ -8,7 +8,6 @@
 #include "app/Settings.h"
 #include "engine/FileOps.h"
 #include "engine/RunState.h"
-#include "engine/Walk.h"
 
 ConfirmAnswer RecordingView::ConfirmReplace(const std::wstring& fileName) {
     questions.push_back(fileName);
@@ -27,39 +26,45 @@ int RecordingView::LabelWritesOf(int index) const {
 
 EngineTest::EngineTest() {
     CurrentRun = RunState{};
-    Options = GeneralOptions{};
-    Config = Configuration{};
-    Config.Modifie = 1;
-    Exclusions = LineExclusions{};
-    RunMode = 0;
-    ExtendedCopyAvailable = 2;
-    AppTitle = L"Bastide Version 1.00";
+    request.modifie = 1;
+    request.extendedCopy = 2;
+    request.title = L"Bastide Version 1.00";
     FileOps::ClearFaults();
-    BeginEngineRun();
 }
 
 EngineTest::~EngineTest() { FileOps::ClearFaults(); }
 
+CopyEngine& EngineTest::Engine() {
+    if (!engine_) engine_ = std::make_unique<CopyEngine>(request, view, CurrentRun);
+    return *engine_;
+}
+
 RunTest::RunTest() {
-    MaxLineIndex = 5;
-    SizeLineArrays();
-    host.sources.assign(6, L"");
-    host.destinations.assign(6, L"");
+    request.lines.resize(6);
+    // The run window keeps its settings in the test's own file.
     IniPath = temp / L"Bastide.ini";
-    CurrentConfigName = L"Test";
+    request.configName = L"Test";
+    request.logDirectory = temp.Path();
 }
 
 void RunTest::SetLine(int i, const std::wstring& source, const std::wstring& destination) {
-    Config.Sources[i] = host.sources[i] = source;
-    Config.Destinations[i] = host.destinations[i] = destination;
-    Config.Selected[i] = 1;
+    RunRequest::Line& line = request.lines[static_cast<size_t>(i)];
+    line.source = line.savedSource = source;
+    line.destination = destination;
+    line.selected = true;
+}
+
+RunRequest RunTest::Request(bool manual) const {
+    RunRequest copy = request;
+    copy.manual = manual;
+    return copy;
 }
 
 void EngineTest::AnalyseAndCopy(const std::wstring& readPath, const std::wstring& writeDir) {
-    ProcessLine(readPath, writeDir, true);
+    Engine().ProcessLine(readPath, writeDir, Pass::Analysis);
     if (CurrentRun.Aborted || CurrentRun.TotalBytes <= 0) return;
     CurrentRun.WorkStarted = true;
-    ProcessLine(readPath, writeDir, false);
+    Engine().ProcessLine(readPath, writeDir, Pass::Copy);
 }
 
 void WriteFileAt(const std::wstring& path, const std::string& bytes, const FILETIME& lastWrite) {

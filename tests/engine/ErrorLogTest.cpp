@@ -12,7 +12,7 @@
 #include "app/Utils.h"
 #include "engine/FileOps.h"
 #include "engine/RunState.h"
-#include "engine/Walk.h"
+#include "engine/CopyEngine.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -152,9 +152,8 @@ TEST_F(ErrorLogTest, ComparisonLogHasOneLinePerDifferingFile) {
 
     view.log.push_back(L"Début de la Comparaison ...");
     view.log.push_back(L"***** Sauvegarde n°1");
-    RunMode = 2;
-    ProcessLine(src, temp / L"dst", true);
-    RunMode = 0;
+    request.mode = 2;
+    Engine().ProcessLine(src, temp / L"dst", Pass::Analysis);
     view.log.push_back(L"***** Fin de la comparaison");
 
     std::wstring path = ErrorLogPathIn(Logs(), L"Maison", 2);

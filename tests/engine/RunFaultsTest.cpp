@@ -5,7 +5,6 @@
 #include "app/Settings.h"
 #include "engine/FileOps.h"
 #include "engine/RunState.h"
-#include "engine/Walk.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/ScriptedUi.h"
 
@@ -19,26 +18,22 @@ std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
 
 class RunFaultsTest : public RunTest {
 protected:
-    RunFaultsTest() { AutoLaunch = true; }  // the window closes by itself, errors or not
-    ~RunFaultsTest() override {
-        AutoLaunch = false;
-        RunMode = 0;
-    }
+    RunFaultsTest() { request.unattended = true; }  // the window closes by itself, errors or not
 
     // One whole run of the selected lines in the given mode, as the main window starts it.
     void Run(short mode) {
-        RunMode = mode;
+        request.mode = mode;
         CurrentRun = RunState{};
         view.log.clear();
-        Copie window(host, true);
+        Copie window(host, Request(true));
         ASSERT_TRUE(window.Load(nullptr));
         window.Run(nullptr);
         log = window.LogText();
     }
     // Line i shown as a restore shows it: the copy on the left, the place it came from on the right.
     void ShowReversed(int i, const std::wstring& shownRead, const std::wstring& shownWrite) {
-        host.sources[i] = shownRead;
-        host.destinations[i] = shownWrite;
+        request.lines[static_cast<size_t>(i)].source = shownRead;
+        request.lines[static_cast<size_t>(i)].destination = shownWrite;
     }
 
     std::wstring log;
@@ -49,7 +44,7 @@ TEST_F(RunFaultsTest, RestoreOfEachKindOfLineWritesBackWhereTheBackupCameFrom) {
     MakeDirs(temp / L"disque\\Photos");
     MappedDrive drive(temp / L"disque");
     if (!drive.Letter()) GTEST_SKIP() << "no drive letter could be mapped";
-    Options.SynchroCopie = -1;
+    request.options.SynchroCopie = -1;
     MakeDirs(temp / L"src\\docs");
     MakeDirs(temp / L"E\\Sauv");
     WriteBytes(temp / L"src\\docs\\lettre.txt", "lettre");
@@ -82,8 +77,8 @@ TEST_F(RunFaultsTest, RestoreOfEachKindOfLineWritesBackWhereTheBackupCameFrom) {
 }
 
 TEST_F(RunFaultsTest, AFailedCopyLeavesTheOldCopyAsItWasAndTheNextRunCopiesIt) {
-    Options.SynchroDate = -1;
-    Options.ContinueOnError = -1;
+    request.options.SynchroDate = -1;
+    request.options.ContinueOnError = -1;
     MakeDirs(temp / L"src\\docs");
     MakeDirs(temp / L"dst\\docs");
     WriteFileAt(temp / L"src\\docs\\tenu.txt", "nouveau", Tuesday);
@@ -134,7 +129,7 @@ TEST_F(RunFaultsTest, FolderLinksArePassedOverAndSaidOnce) {
     if (!MakeHostLink(L"..", temp / L"src\\sub\\boucle")) GTEST_SKIP() << "no host link";
     ASSERT_TRUE(AttributesOf(temp / L"src\\sub\\boucle") & FILE_ATTRIBUTE_REPARSE_POINT);
     SetLine(0, temp / L"src", temp / L"dst");
-    Options.SynchroCopie = -1;
+    request.options.SynchroCopie = -1;
     Run(0);
     EXPECT_EQ("f", ReadBytes(temp / L"dst\\src\\sub\\f.txt"));
     EXPECT_FALSE(Exists(temp / L"dst\\src\\sub\\boucle"));
@@ -158,7 +153,7 @@ TEST_F(RunFaultsTest, ADestinationDriveWithoutMediumStopsTheRunWithCode21) {
 }
 
 TEST_F(RunFaultsTest, AMissingSingleFileIsAnErrorAndNeverBecomesAFolder) {
-    Options.ContinueOnError = -1;
+    request.options.ContinueOnError = -1;
     MakeDirs(temp / L"src");
     MakeDirs(temp / L"dst\\vide.txt");  // left by an earlier version for a missing file
     WriteBytes(temp / L"src\\seul.txt", "seul");
@@ -191,7 +186,7 @@ TEST_F(RunFaultsTest, AMissingSourceFolderIsAnErrorOfTheRunThatOtherLinesOutlive
     for (const Case& c : cases) {
         SCOPED_TRACE(c.continueOnError);
         RemoveTree(temp / L"dst\\src");
-        Options.ContinueOnError = c.continueOnError;
+        request.options.ContinueOnError = c.continueOnError;
         Run(0);
         EXPECT_EQ(1, CurrentRun.ErrorCount);
         EXPECT_TRUE(CurrentRun.WorkStarted);  // never "Rien à sauvegarder !"

@@ -16,16 +16,13 @@ namespace {
 class SafetyRunTest : public RunTest {
 protected:
     SafetyRunTest() {
-        AutoLaunch = false;
-        Options.SynchroCopie = -1;
-        Options.ContinueOnError = -1;
-        Config.Confirmation = 1;
+        request.options.SynchroCopie = -1;
+        request.options.ContinueOnError = -1;
+        request.confirmation = 1;
         MakeDirs(temp / L"src");
         MakeDirs(temp / L"dst\\src");
         SetLine(0, temp / L"src", temp / L"dst");
     }
-    ~SafetyRunTest() override { AutoLaunch = false; }
-
     // count files backed up: in the source and, as copies, in copyFolder.
     void BackedUp(int count, const std::wstring& sourceFolder, const std::wstring& copyFolder) {
         for (int i = 0; i < count; ++i) {
@@ -36,8 +33,9 @@ protected:
     }
     // A whole run as the run window makes it; unattended: started by "/Auto".
     void Run(bool unattended) {
-        AutoLaunch = unattended;
-        Copie window(host, !unattended);
+        RunRequest run = Request(!unattended);
+        run.unattended = unattended;
+        Copie window(host, run);
         ASSERT_TRUE(window.Load(nullptr));
         window.Run(nullptr);
         log = window.LogText();
@@ -77,7 +75,7 @@ TEST_F(SafetyRunTest, DeletionGuardHoldsBackEmptyingAndLargeDeletions) {
         BackedUp(c.copies, L"", temp / L"dst\\src");
         BackedUp(c.sourceKeeps, temp / L"src", temp / L"dst\\src");
         if (c.sourceKeeps > 0) WriteFileAt(temp / L"src\\neuf.txt", "new", noon);
-        Options.SeuilEffacement = c.threshold;
+        request.options.SeuilEffacement = c.threshold;
         ui.messages.clear();
         if (c.answer) ui.messageAnswers.push_back(c.answer);
         CurrentRun = RunState{};
@@ -117,7 +115,7 @@ TEST_F(SafetyRunTest, EmptyDiskBehindADriveLetterKeepsItsBackup) {
 // Replaced and deleted files are moved under the written folder, by the run's stamp, in a
 // backup and in a restore; the versions themselves are never walked.
 TEST_F(SafetyRunTest, VersionsKeepReplacedAndDeletedFiles) {
-    Config.Versions = 30;
+    request.versions = 30;
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
         RemoveTree(temp / L"src");
@@ -134,9 +132,9 @@ TEST_F(SafetyRunTest, VersionsKeepReplacedAndDeletedFiles) {
         WriteFileAt(into + L"\\docs\\b.txt", "efface", noon);
         WriteFileAt(read + L"\\garde.txt", "g", noon);
         WriteFileAt(into + L"\\garde.txt", "g", noon);
-        RunMode = static_cast<short>(mode);
-        host.sources[0] = read;
-        host.destinations[0] = written;
+        request.mode = static_cast<short>(mode);
+        request.lines[0].source = read;
+        request.lines[0].destination = written;
         CurrentRun = RunState{};
         Run(true);
         EXPECT_EQ(0, CurrentRun.ErrorCount) << Utf8(log);
@@ -151,11 +149,10 @@ TEST_F(SafetyRunTest, VersionsKeepReplacedAndDeletedFiles) {
         EXPECT_EQ("efface", ReadBytes(kept + L"docs\\b.txt"));
         EXPECT_FALSE(Exists(kept + L"garde.txt"));
     }
-    RunMode = 0;
 }
 
 TEST_F(SafetyRunTest, VersionsAgeOutAtTheEndOfACompletedRunOnly) {
-    Config.Versions = 10;
+    request.versions = 10;
     std::wstring versions = temp / L"dst\\Bastide-Versions";
     for (const wchar_t* stamp : {L"2001-01-01 00.00.00", L"2099-01-01 00.00.00"}) {
         MakeDirs(versions + L"\\" + stamp + L"\\src\\docs");
@@ -173,7 +170,7 @@ TEST_F(SafetyRunTest, VersionsAgeOutAtTheEndOfACompletedRunOnly) {
 // The new copy is complete before the old one moves; a rename that then fails puts the old
 // copy back, and a run cut between the two moves leaves it in the versions.
 TEST_F(SafetyRunTest, OldCopyIsAlwaysInOneOfTwoPlaces) {
-    Config.Versions = 30;
+    request.versions = 30;
     const std::wstring copy = temp / L"dst\\src\\a.txt";
     auto kept = [&] {  // the old copy, in whichever run's versions holds it
         for (const std::wstring& stamp : Stamps(temp / L"dst")) {

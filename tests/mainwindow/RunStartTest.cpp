@@ -52,6 +52,35 @@ protected:
     UINT_PTR fermer = 0;
 };
 
+// A run is asked once, when it starts, for the lines as the window then shows them: a
+// restore reads the copy and writes back where the backup came from.
+TEST_F(RunStartTest, TheRequestHoldsTheLinesAsShownWithTheirExclusions) {
+    OpenWithLine("RepExclu0_Mode=2\r\nRepExclu0_Rep1=sous\r\nSource1=\"C:\\Autre\"\r\nDestination1=\"" +
+                 Utf8(dir / L"dst") + "\"\r\nSelect1=0\r\n");
+    Options.SynchroCopie = -1;
+    struct Case {
+        int tab;
+        std::wstring source, destination;
+    } cases[] = {{0, dir / L"src", dir / L"dst"}, {1, dir / L"dst\\src", dir.Path() + L"\\"}};
+    for (const Case& c : cases) {
+        ClickTab(c.tab);
+        RunRequest request = window->BuildRunRequest(c.tab == 0);
+        EXPECT_EQ(c.tab, request.mode);
+        EXPECT_EQ(c.tab == 0, request.manual);
+        EXPECT_EQ(-1, request.options.SynchroCopie);
+        ASSERT_EQ(6u, request.lines.size());
+        const RunRequest::Line& line = request.lines[0];
+        EXPECT_TRUE(line.selected);
+        EXPECT_EQ(c.source, line.source);
+        EXPECT_EQ(c.destination, line.destination);
+        EXPECT_EQ(dir / L"src", line.savedSource);
+        EXPECT_EQ(2, line.exclusions.Mode);
+        ASSERT_EQ(1, line.exclusions.Count);
+        EXPECT_EQ(L"sous", line.exclusions.List[1]);
+        EXPECT_FALSE(request.lines[1].selected);
+    }
+}
+
 TEST_F(RunStartTest, CleanBackupEndsWithItsMessageAndRecordsTheResult) {
     OpenWithLine("SelectP=1\r\nProgToRun=C:\\outils\\rapport.bat\r\nPrmToRun=-v\r\n");
     Click(window->Cmd(1));
@@ -254,19 +283,18 @@ TEST_F(RunStartTest, ClosingTheMainWindowDuringARunWaitsForItsEnd) {
 
 TEST_F(RunStartTest, AHundredThousandLineComparisonKeepsEveryLine) {
     OpenWithLine();
-    Copie runWindow(*window, true);
+    Copie runWindow(*window, window->BuildRunRequest(true));
     ASSERT_TRUE(runWindow.Load(window->Handle()));
     ShowWindow(runWindow.Handle(), SW_SHOWNOACTIVATE);
-    ScopedRunView shown(runWindow);
     const int lines = 100000;
     DWORD start = GetTickCount();
     window->BeginComparisonList();
     for (int i = 0; i < lines; ++i) {
         std::wstring line = L"E:\\Sauv\\Docs\\dossier " + std::to_wstring(i / 100) + L"\\fichier " +
                             std::to_wstring(i) + L".txt n'existe pas";
-        View().AddComparisonLine(line);
-        View().AppendLog(line);
-        View().ProcessEvents();
+        runWindow.AddComparisonLine(line);
+        runWindow.AppendLog(line);
+        runWindow.ProcessEvents();
     }
     window->EndComparisonList();
     runWindow.FlushLog();

@@ -180,6 +180,33 @@ TEST_F(ControlTest, EveryCollectionEnumeratesItsItemsInOrder) {
     EXPECT_EQ(VT_UNKNOWN, e.value.Type());
 }
 
+TEST_F(ControlTest, SkipSaysWhetherItSkippedAllItWasAskedTo) {
+    for (const wchar_t* id : {L"A", L"B", L"C"}) AddTool(pool.Get(), id);
+    struct Row {
+        ULONG first, skip;
+        HRESULT hr;
+        const wchar_t* next;  // null: at the end
+    };
+    const Row rows[] = {
+        {0, 0, S_OK, L"A"}, {0, 2, S_OK, L"C"}, {0, 3, S_OK, nullptr},
+        {1, 3, S_FALSE, nullptr}, {0, 10, S_FALSE, nullptr}, {3, 1, S_FALSE, nullptr}, {3, 0, S_OK, nullptr},
+    };
+    for (const Row& row : rows) {
+        ComPtr<IUnknown> unknown;
+        ASSERT_EQ(S_OK, pool->get__NewEnum(unknown.Put()));
+        ComPtr<IEnumVARIANT> e = Query<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT);
+        ASSERT_EQ(S_OK, e->Skip(row.first));
+        EXPECT_EQ(row.hr, e->Skip(row.skip)) << row.first << "+" << row.skip;
+        Variant next;
+        HRESULT hr = e->Next(1, next.Ptr(), nullptr);
+        if (row.next) {
+            EXPECT_EQ(row.next, IdOf(Query<IPlToolImpl>(V_DISPATCH(next.Ptr()), IID_IPlToolImpl).Get()));
+        } else {
+            EXPECT_EQ(S_FALSE, hr) << row.first << "+" << row.skip;
+        }
+    }
+}
+
 // ---- Toolbars ----------------------------------------------------------------------------------
 
 TEST_F(ControlTest, ToolbarsHaveUniqueNamesAndOneMenuBarAtMost) {
