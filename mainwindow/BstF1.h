@@ -211,6 +211,9 @@ private:
     void OnAutoHrKeyPress(wchar_t character);
     void OnAutoHrChange();
     void OnAutoHrLostFocus();
+    // Puts the stored daily time into its box; a time that cannot be read is told once.
+    void ShowAutoTime();
+    void TellUnreadableTime();
     static LRESULT CALLBACK AutoHrProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                        DWORD_PTR data);
     void ToggleCheck(HWND box);
@@ -243,6 +246,8 @@ private:
     bool locked_ = true;
     bool configShown_ = false;
     std::wstring timeBeforeEdit_;                      // "AutoTime" when the time box got the focus
+    bool timeTyped_ = false;                           // a digit was typed since the box was last checked
+    std::vector<std::wstring> toldTimes_;              // unreadable stored times already told, by configuration
     std::optional<moments::Moment> lastAutoStart_;     // start of the last run of the daily timer
     FocusMemory focus_;
 

@@ -223,9 +223,11 @@ void BstF1::RecordLastResult(bool ok) {
         WriteSetting(CurrentConfigName, L"Last" + kind + L"NbErr", std::to_wstring(last.NbErr));
     }
     ShowLastResult();
-    // After a comparison the first line names the comparison that just ended, with or
-    // without copies.
-    if (mode == 2) SetText(lastSaveLbl_[0], L"Dernière comparaison le " + FormatMoment(now));
+    // The first line, beside its tick, names the last comparison that found nothing to
+    // copy: one with copies is the second line's, with its cross.
+    if (mode == 2 && !last.Date.empty()) {
+        SetText(lastSaveLbl_[0], L"Dernière comparaison le " + FormatMoment(last.Date));
+    }
 }
 
 // ---- What the run window reads and marks here ----

@@ -4,6 +4,7 @@
 #include "palisade/Control.h"
 
 #include "palisade/Access.h"
+#include "palisade/BarWindows.h"
 #include "palisade/Graphics.h"
 #include "palisade/Module.h"
 #include "palisade/PopupMenu.h"
@@ -66,7 +67,8 @@ Control::Control()
       toolBars_(bastide::com::MakeObject<ToolBarsCollection>(this)),
       events_(this, DIID_DPlToolBarsEvents),
       propertyNotify_(this, IID_IPropertyNotifySink),
-      popup_(std::make_unique<PopupHost>(*this)) {
+      popup_(std::make_unique<PopupHost>(*this)),
+      bars_(std::make_unique<BarWindows>(*this)) {
     SetTypeInfo(TypeInfoOf(IID_IPlToolBarControlImpl), TypeInfoOf(DIID_IPlToolBarControl));
     props_.font = DefaultFont();
     for (long i = 0; i <= kLastCustomizationString; ++i)
@@ -79,6 +81,7 @@ Control::Control()
 Control::~Control() {
     popup_->Deactivate();
     Persistence::Forget(*this);
+    bars_->Detach();
     if (window_) DestroyWindow(window_);
     // The tree may still be held by callers: cut it loose so it can free itself.
     tools_->Detach();
@@ -156,6 +159,7 @@ void Control::PropertyChanged(DISPID id) {
         }
     }
     if (window_ && props_.redraw) InvalidateRect(window_, nullptr, TRUE);
+    if (bars_) bars_->Sync();
     SendViewChange();
     if (popup_) popup_->TreeChanged();
 }

@@ -97,6 +97,8 @@ short PictureType(IPictureDisp* source) {
     return type;
 }
 
+} // namespace
+
 win::GdiObject MenuFont(const Control& control) {
     const ControlProperties& props = control.Properties();
     if (props.fontSource == 1 && props.font) {
@@ -113,6 +115,8 @@ win::GdiObject MenuFont(const Control& control) {
     return win::GdiObject(CreateFontW(-MulDiv(9, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
                                       CLEARTYPE_QUALITY, 0, L"Segoe UI"));
 }
+
+namespace {
 
 SIZE TextSize(HDC dc, const std::wstring& text, UINT flags) {
     RECT r = {0, 0, 0, 0};
@@ -335,6 +339,21 @@ bool MenuWindow::Opens(const Tool* menuTool) const {
             item.placement->Def().enabled)
             return true;
     return false;
+}
+
+// A menu dropped from a bar's item: below it, or above it when the screen ends first.
+void MenuWindow::OpenBelow(Tool& menuTool, const RECT& item) {
+    EnsureWindow();
+    Build(menuTool);
+    SIZE size = Measure();
+    POINT pos = {item.left, item.bottom};
+    MONITORINFO monitor = {sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromRect(&item, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    if (pos.y + size.cy > work.bottom && item.top - size.cy >= work.top) pos.y = item.top - size.cy;
+    pos.x = std::max(std::min(pos.x, work.right - size.cx), work.left);
+    pos.y = std::max(pos.y, work.top);
+    Show({pos.x, pos.y, pos.x + size.cx, pos.y + size.cy});
 }
 
 void MenuWindow::Close() {
@@ -567,13 +586,23 @@ void MenuWindow::PaintPicture(HDC dc, const Item& item, const RECT& cell, COLORR
         if (def.pictureDisabled) source = def.pictureDisabled.Get();
         else grey = true;
     }
+    DrawPicture(dc, source, def.useMaskColor, grey, cell, back);
+}
+
+void DrawPicture(HDC dc, IPictureDisp* source, bool useMaskColor, bool grey, const RECT& cell, COLORREF back) {
     int w = cell.right - cell.left, h = cell.bottom - cell.top;
     if (!source || w <= 0 || h <= 0) return;
     PixelBitmap image(w, h);
     if (!image.Valid()) return;
+    if (back == CLR_INVALID) {
+        // Over a background that is no single colour: the picture goes over what is drawn.
+        BitBlt(image.dc.Get(), 0, 0, w, h, dc, cell.left, cell.top, SRCCOPY);
+        back = GetSysColor(COLOR_BTNFACE);
+    } else {
+        std::fill(image.bits, image.bits + w * h, PixelBitmap::Of(back));
+    }
     DWORD backPixel = PixelBitmap::Of(back);
-    std::fill(image.bits, image.bits + w * h, backPixel);
-    if (PictureType(source) == PICTYPE_BITMAP && def.useMaskColor) {
+    if (PictureType(source) == PICTYPE_BITMAP && useMaskColor) {
         // A bitmap's first pixel gives its transparent colour, as for toolbar images.
         PixelBitmap raw(w, h);
         if (!raw.Valid() || !RenderPicture(source, raw.dc.Get(), w, h)) return;

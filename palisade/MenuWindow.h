@@ -15,6 +15,13 @@ namespace palisade {
 
 class PopupHost;
 
+// The font of the control's menus and bars: its own when FontSource says so, else the system's.
+win::GdiObject MenuFont(const Control& control);
+// Draws a tool's picture into a cell over a background colour (CLR_INVALID: over
+// what is already drawn there), transparent where a bitmap has its first pixel's
+// colour when useMaskColor, greyed when grey.
+void DrawPicture(HDC dc, IPictureDisp* source, bool useMaskColor, bool grey, const RECT& cell, COLORREF back);
+
 // Window procedure of the PlMenu class.
 LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -38,6 +45,7 @@ public:
     // (align: Constants_PopupMenuFlags); a sub-menu beside its parent's item.
     void OpenAt(Tool& menuTool, POINT anchor, long align);
     void OpenBeside(Tool& menuTool, const RECT& parentItem);
+    void OpenBelow(Tool& menuTool, const RECT& barItem);
     void Close();
     // Reads the menu's placements again after the host changed its tools; the
     // highlight stays on its placement while that is still shown. False when the

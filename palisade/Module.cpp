@@ -1,5 +1,6 @@
 #include "palisade/Module.h"
 
+#include "palisade/BarWindows.h"
 #include "palisade/Hooks.h"
 #include "palisade/MenuWindow.h"
 
@@ -51,7 +52,7 @@ struct WindowClassEntry {
 const WindowClassEntry kModuleClasses[] = {
     {L"PlDock", CS_DBLCLKS, true, 0},
     {L"PlTracker", CS_DBLCLKS, true, 0},
-    {L"PlFloater", CS_DBLCLKS | CS_BYTEALIGNWINDOW, true, 0},
+    {L"PlFloater", CS_DBLCLKS | CS_BYTEALIGNWINDOW, true, 0, &BarWindows::FloatingProc},
     {L"PlToolTip", CS_HREDRAW | CS_VREDRAW | CS_SAVEBITS | CS_BYTEALIGNWINDOW, true, 0},
     {L"PlEditTool", CS_HREDRAW | CS_VREDRAW | CS_SAVEBITS | CS_BYTEALIGNWINDOW, true, 0},
     {L"PlComboBox", CS_HREDRAW | CS_VREDRAW | CS_SAVEBITS | CS_BYTEALIGNWINDOW, true, 0},

@@ -126,8 +126,9 @@ HRESULT Tool::put_GroupAllowAllUp(VARIANT_BOOL v) {
     return Put(*this, [&] { Assign(*this, Def().groupAllowAllUp, v != 0, DISPID_PL_GROUPALLOWALLUP); });
 }
 
-// A placement on a docked bar has the position the bar layout gives it; pool
-// tools, tools in menus and hidden tools read 0.
+// A placement on a bar has the position the bar layout gives it, in the client
+// coordinates of the control's window (a floating bar's tools too, wherever its
+// window lies); pool tools, tools in menus and hidden tools read 0.
 HRESULT Tool::get_Height(short* v) {
     return Get(*this, v, [&] {
         RECT r = Owner().ToolRect(this);

@@ -81,6 +81,14 @@ TEST_F(ErrorLogTest, FileHoldsTheRunLogInTheAnsiCodePageAndNothingElse) {
     // A shorter log leaves nothing of the longer one behind.
     ASSERT_TRUE(WriteErrorLog(path, L"Début\r\n"));
     EXPECT_EQ(std::string("D\xE9""but\r\n"), ReadBytes(path));
+
+    // A name the code page cannot spell makes the whole log UTF-8 after its mark.
+    std::wstring greek = L"Début\r\nErreur: 32 - Fichier: D:\\Μουσική\\é.mp3\r\n";
+    ASSERT_TRUE(WriteErrorLog(path, greek));
+    EXPECT_EQ(std::string("\xEF\xBB\xBF" "D\xC3\xA9" "but\r\nErreur: 32 - Fichier: D:\\"
+                          "\xCE\x9C\xCE\xBF\xCF\x85\xCF\x83\xCE\xB9\xCE\xBA\xCE\xAE\\\xC3\xA9.mp3\r\n"),
+              ReadBytes(path));
+    EXPECT_EQ(greek, ReadErrorLog(path));
 }
 
 TEST_F(ErrorLogTest, FailedWriteKeepsThePreviousLog) {

@@ -223,10 +223,40 @@ TEST_F(RunStartTest, ComparisonListsItsDifferencesAndRecordsThem) {
     EXPECT_EQ(L"12", Setting(L"LastCompNbErr"));
     EXPECT_EQ(L"12 copie(s)", Text(window->LastSaveLbl(2)));
     EXPECT_EQ(L"Voir les copies", Text(window->Cmd(9)));
-    EXPECT_EQ(0u, Text(window->LastSaveLbl(0)).find(L"Dernière comparaison le "));
+    EXPECT_EQ(L"", Text(window->LastSaveLbl(0)));  // never a comparison without copies
     EXPECT_EQ(14, SendMessageW(window->TxtCp(), LB_GETCOUNT, 0, 0));  // header, 12 files, end
     EXPECT_EQ(0u, Text(window->LblComp()).find(L"12 fichier(s) à copier soit "));
     EXPECT_FALSE(PathExists(dir / L"dst\\src\\a.txt"));
+}
+
+// The ticked first line names the last comparison that found nothing to copy ("LastComp"),
+// never the one with copies that the crossed second line shows.
+TEST_F(RunStartTest, ComparisonCaptionNamesTheLastComparisonWithoutCopies) {
+    moments::SetClock(moments::At(2026, 12, 9, 10, 2));
+    struct Case {
+        const char* what;
+        std::string stored;
+        bool backUpFirst;
+        const wchar_t* clean;  // the moment the first line names; none: the line is empty
+        bool cross;
+    } cases[] = {
+        {"copies, after a clean one", "LastComp=06/12/2026 09:00:00\r\n", false, L"06/12/2026 09:00:00", true},
+        {"copies, never a clean one", "", false, nullptr, true},
+        {"nothing to copy", "LastComp=06/12/2026 09:00:00\r\nLastCompErr=08/12/2026 09:00:00\r\n", true,
+         L"09/12/2026 10:02:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenWithLine(c.stored);
+        if (c.backUpFirst) Click(window->Cmd(1));
+        ClickTab(2);
+        Click(window->Cmd(1));
+        EXPECT_EQ(c.clean ? L"Dernière comparaison le " + FormatMoment(c.clean) : L"", Text(window->LastSaveLbl(0)));
+        EXPECT_EQ(c.clean != nullptr, IsWindowVisible(window->OkImg()) != FALSE);
+        EXPECT_EQ(c.cross, IsWindowVisible(window->ErrImg()) != FALSE);
+        CloseWindow();
+    }
+    moments::SetClock(std::nullopt);
 }
 
 TEST_F(RunStartTest, InterruptedComparisonRecordsNothing) {

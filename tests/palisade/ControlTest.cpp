@@ -283,20 +283,6 @@ TEST_F(ControlTest, WhereIsAndToolBarFromPositionReadTheDockAreas) {
     EXPECT_EQ(plWhereIsNone, where);
 }
 
-struct Box {
-    short left, top, width, height;
-    bool operator==(const Box&) const = default;
-};
-
-Box BoxOf(IPlToolImpl* tool) {
-    Box b{};
-    tool->get_Left(&b.left);
-    tool->get_Top(&b.top);
-    tool->get_Width(&b.width);
-    tool->get_Height(&b.height);
-    return b;
-}
-
 TEST_F(ControlTest, ToolsOnADockedBarSitOneAfterTheOther) {
     AddTool(pool.Get(), L"E", plTypeEdit);
     AddTool(pool.Get(), L"Hidden");
@@ -308,6 +294,8 @@ TEST_F(ControlTest, ToolsOnADockedBarSitOneAfterTheOther) {
     ComPtr<IPlToolImpl> edit = AddTool(tools.Get(), L"E");
     hidden->put_Visible(VARIANT_FALSE);
     edit->put_CtlWidth(60);
+    SIZEL wide = {300 * 2540 / 96, 50 * 2540 / 96};  // room for the bar on one row
+    Query<IOleObject>(control.Get(), IID_IOleObject)->SetExtent(DVASPECT_CONTENT, &wide);
     // A grab handle of 8 pixels, buttons of a 16-pixel picture and 7 of padding,
     // separators of 6, edit boxes as wide as their CtlWidth; a row is 24 high.
     EXPECT_EQ((Box{8, 2, 23, 20}), BoxOf(first.Get()));
