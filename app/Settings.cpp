@@ -155,6 +155,7 @@ void LoadGeneralSettings(const std::wstring& programDirectory, const std::wstrin
         if (SoundNames[i].empty()) SoundNames[i] = soundKeys[i];
     }
     Options.SuiviAnalyse = ReadSettingLong(PositionSection, L"SuiviAnalyse");
+    Options.SeuilEffacement = ParseDeletionThreshold(ReadSetting(PositionSection, L"SeuilEffacement"));
 
     ExtendedCopyAvailable = IsVistaOrLater() ? 2 : (IsXP() ? 1 : 0);
 }
@@ -177,6 +178,7 @@ void LoadConfiguration() {
     Config.AutoSave = ReadSettingLong(section, L"AutoSave");
     Config.AutoTime = ReadSetting(section, L"AutoTime");
     if (Config.AutoTime.empty()) Config.AutoTime = L"00:00";
+    Config.Versions = ParseVersionDays(ReadSetting(section, L"Versions"));
     ComputeNextRunDate(false);
 
     const wchar_t* kinds[3] = {L"Save", L"Rest", L"Comp"};
@@ -189,6 +191,32 @@ void LoadConfiguration() {
         last.Duration = ReadSetting(section, L"LastDuree" + kind);
         last.DurationErr = ReadSetting(section, L"LastDuree" + kind + L"Err");
     }
+}
+
+namespace {
+
+// The whole text as a number from 0 to most; -1 when it is not one.
+long WholeNumber(const std::wstring& text, long most) {
+    std::wstring digits = Trim(text);
+    if (digits.empty() || digits.size() > 9) return -1;
+    for (wchar_t c : digits) {
+        if (c < L'0' || c > L'9') return -1;
+    }
+    long value = std::stol(digits);
+    return value > most ? -1 : value;
+}
+
+}  // namespace
+
+// A damaged value must not turn the guard off: only a stored 0 does.
+long ParseDeletionThreshold(const std::wstring& text) {
+    long value = WholeNumber(text, 100);
+    return value < 0 ? 50 : value;
+}
+
+long ParseVersionDays(const std::wstring& text) {
+    long value = WholeNumber(text, 36500);
+    return value < 0 ? 0 : value;
 }
 
 // ---- Exclusions ----

@@ -46,6 +46,7 @@ struct Configuration {
     long Modifie = 0;
     long AutoSave = 0;
     std::wstring AutoTime = L"00:00";
+    long Versions = 0;                       // days replaced and deleted files are kept; 0 none
     LastResult Last[3];                      // [RunMode]: 0 backup, 1 restore, 2 comparison
 };
 
@@ -61,6 +62,8 @@ struct GeneralOptions {
     long ArbreMode = 0;
     long SignalSonore = 0;
     long SuiviAnalyse = 0;
+    // Percentage of a line's copy beyond which a mirror holds its deletions back; 0 off.
+    long SeuilEffacement = 50;
 };
 
 // One line's excluded directories, loaded on demand.
@@ -96,6 +99,11 @@ void ParseCommandLine(const std::wstring& arguments);
 void SizeLineArrays();
 void LoadGeneralSettings(const std::wstring& programDirectory, const std::wstring& arguments);
 void LoadConfiguration();
+
+// The deletion guard's percentage as stored: 50 when absent or not a percentage.
+long ParseDeletionThreshold(const std::wstring& text);
+// The days versions are kept, as stored: 0 (none) when absent or not a number of days.
+long ParseVersionDays(const std::wstring& text);
 
 // A line takes part in a run when it is selected and both its sides are filled in.
 bool IsLineSelected(int line);

@@ -9,18 +9,24 @@
 #include "engine/ErrorLog.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr int FormWidth = 9840;
-constexpr int FormHeight = 5700;
+constexpr int FormHeight = 6540;
+constexpr int SafetyRowsHeight = 840;  // the guard and versions rows, above the buttons
 
 constexpr int IdListe = 100;
 constexpr int IdOpt = 110;
 constexpr int IdRepMaxCb = 130;
 constexpr int IdFichSonCb = 140;
 constexpr int IdCmd = 150;  // Cmd(2) to Cmd(5); Cmd(0) and Cmd(1) are OK and Cancel
+constexpr int IdSeuilTxt = 160;
+constexpr int IdVersionsChk = 161;
+constexpr int IdVersionsTxt = 162;
+constexpr long ProposedVersionDays = 30;
 
 const wchar_t* const Caption = L"Liste des configurations de sauvegarde";
 
@@ -103,7 +109,7 @@ void BstF3::CreateControls() {
     constexpr DWORD Label = WS_VISIBLE | SS_LEFT;
     constexpr DWORD Combo = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
     std::vector<ControlEntry> table = {
-        {L"LISTBOX", L"", Visible | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 120, 120, 3480, 3960,
+        {L"LISTBOX", L"", Visible | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 120, 120, 3480, 3960 + SafetyRowsHeight,
          IdListe, WS_EX_CLIENTEDGE},
         {L"BUTTON", L"Personnalisation", Visible | BS_GROUPBOX, 3780, 60, 5820, 3120, -1},
     };
@@ -119,11 +125,11 @@ void BstF3::CreateControls() {
         {L"STATIC", L"Copie Erreur", Label, 3960, 4230, 1200, 255, -1},
         {L"COMBOBOX", L"", Combo, 5220, 4170, 3780, 2400, IdFichSonCb + 1},
         {L"BUTTON", L"", Button | BS_ICON, 9090, 4155, 450, 345, IdCmd + 5, 0, L"Test du signal sonore (Erreur)"},
-        {L"BUTTON", L"Ajouter", Button, 120, 4740, 1200, 375, IdCmd + 2, 0, L"Ajouter une configuration de sauvegarde"},
-        {L"BUTTON", L"Effacer", Button, 1440, 4740, 1200, 375, IdCmd + 3, 0,
+        {L"BUTTON", L"Ajouter", Button, 120, 4740 + SafetyRowsHeight, 1200, 375, IdCmd + 2, 0, L"Ajouter une configuration de sauvegarde"},
+        {L"BUTTON", L"Effacer", Button, 1440, 4740 + SafetyRowsHeight, 1200, 375, IdCmd + 3, 0,
          L"Supprimer une configuration de sauvegarde"},
-        {L"BUTTON", L"&Ok", Button | BS_DEFPUSHBUTTON, 7020, 4740, 1200, 375, IDOK},
-        {L"BUTTON", L"&Annuler", Button, 8340, 4740, 1200, 375, IDCANCEL},
+        {L"BUTTON", L"&Ok", Button | BS_DEFPUSHBUTTON, 7020, 4740 + SafetyRowsHeight, 1200, 375, IDOK},
+        {L"BUTTON", L"&Annuler", Button, 8340, 4740 + SafetyRowsHeight, 1200, 375, IDCANCEL},
     };
     table.insert(table.end(), rest.begin(), rest.end());
     std::vector<HWND> controls = AddControls(table);
@@ -143,10 +149,66 @@ void BstF3::CreateControls() {
     cmd_[3] = controls[at++];
     cmd_[0] = controls[at++];
     cmd_[1] = controls[at++];
+    CreateSafetyControls();
     HICON speaker = LoadPicture(IDI_SOUND, 16, 16);
     for (int i : {4, 5}) SendMessageW(cmd_[i], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(speaker));
     initialFocus_ = liste_;
     SetCommandButtons(IdCmd, ButtonCount);
+}
+
+void BstF3::CreateSafetyControls() {
+    constexpr DWORD Label = WS_VISIBLE | SS_LEFT;
+    constexpr DWORD Number = WS_VISIBLE | WS_TABSTOP | ES_NUMBER | ES_RIGHT;
+    std::vector<ControlEntry> table = {
+        {L"STATIC", L"Retenir un effacement de plus de (%, 0 = jamais):", Label, 3960, 4650, 4560, 255, -1},
+        {L"EDIT", L"", Number, 8640, 4605, 900, 315, IdSeuilTxt, WS_EX_CLIENTEDGE,
+         L"Une copie miroir qui effacerait davantage de la copie d'une ligne demande d'abord"},
+        {L"BUTTON", L"Conserver les anciennes versions (jours):",
+         WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX | BS_LEFTTEXT, 3960, 5070, 4560, 270, IdVersionsChk},
+        {L"EDIT", L"", Number, 8640, 5040, 900, 315, IdVersionsTxt, WS_EX_CLIENTEDGE,
+         L"Rangées dans Bastide-Versions, à la racine du dossier de destination"},
+    };
+    std::vector<HWND> controls = AddControls(table);
+    seuilTxt_ = controls[1];
+    versionsChk_ = controls[2];
+    versionsTxt_ = controls[3];
+    SendMessageW(seuilTxt_, EM_SETLIMITTEXT, 3, 0);
+    SendMessageW(versionsTxt_, EM_SETLIMITTEXT, 5, 0);
+    SetText(seuilTxt_, std::to_wstring(Options.SeuilEffacement));
+}
+
+// The versions of a configuration are its own: the boxes show those of the configuration
+// selected, which "Ok" chooses.
+void BstF3::ShowVersions(const std::wstring& configName) {
+    long days = configName.empty() ? 0 : ParseVersionDays(ReadSetting(configName, L"Versions"));
+    SendMessageW(versionsChk_, BM_SETCHECK, days > 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+    SetText(versionsTxt_, days > 0 ? std::to_wstring(days) : L"");
+    EnableWindow(versionsTxt_, days > 0);
+}
+
+void BstF3::OnVersionsChkClick() {
+    bool on = SendMessageW(versionsChk_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (on && ParseVersionDays(GetText(versionsTxt_)) == 0) SetText(versionsTxt_, std::to_wstring(ProposedVersionDays));
+    EnableWindow(versionsTxt_, on);
+}
+
+void BstF3::StoreSafetyOptions() {
+    long threshold = std::min(ini::ParseLong(GetText(seuilTxt_)), 100L);
+    if (GetText(seuilTxt_).empty()) threshold = Options.SeuilEffacement;
+    if (threshold != Options.SeuilEffacement) {
+        Options.SeuilEffacement = threshold;
+        WriteSettingNumber(PositionSection, L"SeuilEffacement", threshold);
+    }
+    const std::wstring& name = value_.ChosenConfigName;
+    if (name.empty()) return;
+    bool on = SendMessageW(versionsChk_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    long days = on ? ParseVersionDays(GetText(versionsTxt_)) : 0;
+    if (on && days == 0) days = ProposedVersionDays;
+    if (days != ParseVersionDays(ReadSetting(name, L"Versions"))) {
+        // None is the key's absence, as in a configuration that never had versions.
+        WriteSetting(name, L"Versions", days > 0 ? std::to_wstring(days) : L"");
+    }
+    if (name == CurrentConfigName) Config.Versions = days;
 }
 
 void BstF3::ShowOptions() {
@@ -155,7 +217,10 @@ void BstF3::ShowOptions() {
     }
 }
 
-void BstF3::SelectItem(int index) { SendMessageW(liste_, LB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+void BstF3::SelectItem(int index) {
+    SendMessageW(liste_, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ShowVersions(SelectedConfigName());
+}
 
 void BstF3::Message(const std::wstring& text, UINT flags) const { Ui().ShowMessage(hwnd_, text, Caption, flags); }
 
@@ -277,6 +342,7 @@ void BstF3::StoreOptions() {
         SoundNames[i] = ComboText(fichSonCb_[i]);
         WriteSetting(PositionSection, std::wstring(L"Signal") + SoundPrefixes[i], SoundNames[i]);
     }
+    StoreSafetyOptions();
 }
 
 void BstF3::OnButton(int i) {
@@ -308,6 +374,14 @@ bool BstF3::OnOk() {
 }
 
 bool BstF3::OnCommand(int id, int code, HWND) {
+    if (id == IdVersionsChk && code == BN_CLICKED) {
+        OnVersionsChkClick();
+        return true;
+    }
+    if (id == IdListe && code == LBN_SELCHANGE) {
+        ShowVersions(SelectedConfigName());
+        return true;
+    }
     if (id != IdListe || code != LBN_DBLCLK) return false;
     if (SendMessageW(liste_, LB_GETCURSEL, 0, 0) != LB_ERR) OnCmdClick(0);
     return true;

@@ -52,6 +52,11 @@ public:
     HWND FichSonCb(int i) const { return fichSonCb_[i]; }
     HWND Lbl(int i) const { return lbl_[i]; }
     HWND Cmd(int i) const { return cmd_[i]; }
+    HWND SeuilTxt() const { return seuilTxt_; }        // the deletion guard's percentage
+    HWND VersionsChk() const { return versionsChk_; }  // versions kept, for the chosen configuration
+    HWND VersionsTxt() const { return versionsTxt_; }  // their days
+
+    void OnVersionsChkClick();
 
 protected:
     bool OnOk() override;
@@ -65,6 +70,9 @@ private:
     void SelectItem(int index);
     void Message(const std::wstring& text, UINT flags) const;
     std::wstring ComboText(HWND combo) const;
+    void CreateSafetyControls();
+    void ShowVersions(const std::wstring& configName);
+    void StoreSafetyOptions();
 
     std::wstring directory_;
     // The configuration of each item of Liste, in item order: an item's text also shows
@@ -77,6 +85,9 @@ private:
     HWND fichSonCb_[2] = {};
     HWND lbl_[3] = {};
     HWND cmd_[ButtonCount] = {};
+    HWND seuilTxt_ = nullptr;
+    HWND versionsChk_ = nullptr;
+    HWND versionsTxt_ = nullptr;
 };
 
 // Shows the dialog modally over owner; the choice to apply (the current configuration and

@@ -244,6 +244,12 @@ void Copie::ShowCriticalMessage(const std::wstring& text, const std::wstring& ti
     Ui().ShowMessage(hwnd_, text, title, MB_OK | MB_ICONSTOP);
 }
 
+bool Copie::ConfirmHeldDeletions(const std::wstring& question) {
+    FlushLog();
+    // The answer that deletes nothing is the default one.
+    return Ui().ShowMessage(hwnd_, question, Caption(), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
 // ---- The run ----
 
 void Copie::OnFirstActivation() {

@@ -51,6 +51,7 @@ public:
     void ProcessEvents() override;
     ConfirmAnswer ConfirmReplace(const std::wstring& fileName) override;
     void ShowCriticalMessage(const std::wstring& text, const std::wstring& title) override;
+    bool ConfirmHeldDeletions(const std::wstring& question) override;
     void ShowLineDone(int line) override;
     void BeginComparisonList() override;
     void ShowAnalysisChoice(bool shown) override;

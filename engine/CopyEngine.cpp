@@ -25,6 +25,9 @@ void CopyEngine::BackupRun() {
     run.StartTimer = WholeSecondsSinceMidnight();
     run.Aborted = false;
     run.TotalBytes = 0;
+    SYSTEMTIME start;
+    GetLocalTime(&start);
+    run.Versions = VersionStore(request_.versions, start);
 
     const bool treeOnly = request_.options.ArbreMode != 0;
     view_.SetProgressStyle(2);
@@ -62,11 +65,13 @@ void CopyEngine::BackupRun() {
         // Files to copy that hold no byte (empty files) are copied all the same.
         if ((run.TotalBytes > 0 || run.FilesToCopy > 0) && !run.Aborted) RunSelectedLines(Pass::Copy, true);
     }
+    if (!run.Aborted) PruneVersions();
 }
 
 void CopyEngine::ComparisonRun() {
     RunState& run = run_;
     run.Aborted = false;
+    run.Versions = VersionStore{};  // a comparison writes nothing
     run.TotalBytes = 0;
     view_.SetProgressStyle(2);
     run.FilesToCopy = 0;

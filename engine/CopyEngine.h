@@ -41,6 +41,12 @@ public:
     // The surplus pass of a mirrored run. A line whose source cannot be listed is left
     // whole and stops the run, as the copy pass would.
     void RemoveSurplusFiles();
+    // At the end of a run that completed: the version folders of the lines' written folders
+    // that are older than the request keeps them. Never by count, never this run's.
+    void PruneVersions();
+    // Deletes what the surplus pass gathered on the current line (RunState::SurplusFiles);
+    // with versions on, moves it to the run's versions.
+    void DeleteSurplusFiles();
 
     // The paths of a line from what the window shows for it, made full (no "." or ".." left,
     // "/" read as "\"); a restore of a whole drive reads the drive's copy folder.
@@ -190,7 +196,8 @@ private:
     // failure logged and counted).
     void DeleteMirroredFile(const std::wstring& path);
     void ReportFolderInPlaceOfFile(const std::wstring& sourcePath, const std::wstring& copyPath);
-    void DeleteSurplusFile(const FileRecord& file, const std::wstring& walkedDir);
+    void GatherSurplusFile(const FileRecord& file, const std::wstring& walkedDir);
+    void DeleteSurplusFile(const std::wstring& path, DWORD attributes);
     void ListDifference(const FileRecord& file, const std::wstring& targetDir, const wchar_t* status);
     void CopyFileOfDirectory(const FileRecord& file, const std::wstring& sourceDir, const std::wstring& targetDir,
                              bool isNew);
@@ -203,6 +210,10 @@ private:
 
     // Surplus
     void CleanLine(const LinePaths& paths);
+    bool DeletionsMayGo(const LinePaths& paths);
+
+    // Where the line's versions go, and whether a side of it keeps times to two seconds.
+    void UseLineSafetyNet(const LinePaths& paths);
 
     const RunRequest& request_;
     RunView& view_;

@@ -7,6 +7,8 @@
 #include "engine/CopyEngine.h"
 #include "engine/FileOps.h"
 #include "engine/SafeCopy.h"
+#include "engine/SafetyNet.h"
+#include "engine/Versions.h"
 #include "engine/Statistics.h"
 #include "engine/Walk.h"
 
@@ -128,16 +130,37 @@ void CopyEngine::RemoveLeftovers(const std::wstring& targetDir) {
     }
 }
 
-void CopyEngine::DeleteSurplusFile(const FileRecord& file, const std::wstring& walkedDir) {
+// The surplus pass gathers a line's deletions; the line's walk over, the deletion guard
+// weighs them and DeleteSurplusFiles carries them out.
+void CopyEngine::GatherSurplusFile(const FileRecord& file, const std::wstring& walkedDir) {
+    run_.SurplusFiles.emplace_back(walkedDir + file.name, file.attributes);
+}
+
+void CopyEngine::DeleteSurplusFiles() {
+    for (const auto& [path, attributes] : run_.SurplusFiles) {
+        DeleteSurplusFile(path, attributes);
+        if (run_.Aborted) break;
+    }
+    run_.SurplusFiles.clear();
+}
+
+void CopyEngine::DeleteSurplusFile(const std::wstring& path, DWORD attributes) {
     RunState& run = run_;
-    std::wstring path = walkedDir + file.name;
     view_.SetPathLabel(2, path);
-    bool deleted = FileOps::Delete(path);
-    if (!deleted && (file.attributes & FILE_ATTRIBUTE_READONLY)) {
-        // A read-only copy is made a normal file first, as the copy pass does before it
-        // replaces one.
-        ClearReadOnly(path, FILE_ATTRIBUTE_NORMAL);
+    bool deleted;
+    if (run.Versions.On() && !IsTemporaryName(SplitPath(path).second)) {
+        // With versions on, a deleted file is moved to the run's versions instead (not the
+        // temporary file of a cut copy, which holds no version of anything).
+        std::wstring keptAt;
+        deleted = run.Versions.MoveAside(run.WriteRoot, path, keptAt);
+    } else {
         deleted = FileOps::Delete(path);
+        if (!deleted && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            // A read-only copy is made a normal file first, as the copy pass does before it
+            // replaces one.
+            ClearReadOnly(path, FILE_ATTRIBUTE_NORMAL);
+            deleted = FileOps::Delete(path);
+        }
     }
     if (deleted) {
         ++run.FilesDeleted;
@@ -183,7 +206,7 @@ void CopyEngine::FileAction(const FileRecord& file, const std::wstring& sourceDi
     if (run.AnalysisOnly) {
         run.TotalBytes += static_cast<int64_t>(file.size);
         if (ComparisonMode()) ListDifference(file, targetDir, status);
-        else if (run.SurplusPass) DeleteSurplusFile(file, sourceDir);
+        else if (run.SurplusPass) GatherSurplusFile(file, sourceDir);
         // Counted as well as measured: an empty file to copy adds no byte, yet it must
         // be copied.
         else ++run.FilesToCopy;
@@ -216,6 +239,7 @@ void CopyEngine::DecideFile(const FileRecord& file, const std::wstring& sourceDi
                 TargetIndex& target) {
     const FileRecord* copy = target.Find(file.name);
     if (run_.SurplusPass) {
+        ++run_.CopyFilesSeen;
         // Only what has no counterpart in the source is removed. An outdated copy stays until
         // the copy pass replaces it through a temporary file: a copy that then fails (a file
         // in use, a full disk) leaves the previous copy, never none.
@@ -238,6 +262,9 @@ void CopyEngine::DecideFile(const FileRecord& file, const std::wstring& sourceDi
     }
     ShowAnalysedFile(sourceDir + file.name);
     int cmp = CompareFileTimes(file, *copy);
+    // A FAT or exFAT disk keeps times to two seconds: a copy there is as old as its source.
+    bool coarse = run_.CoarseTimes && file.size == copy->size;
+    if (cmp != 0 && coarse && WithinTwoSeconds(file.lastWrite, copy->lastWrite)) cmp = 0;
     if (file.size == copy->size && file.attributes == copy->attributes && cmp == 0) return;  // up to date
     if (cmp == 0 && file.size != copy->size) {
         // A copy of another size does not hold the source's bytes, whatever the times say.
@@ -348,11 +375,7 @@ void CopyEngine::SweepLeftovers(const std::wstring& targetDir, const TargetIndex
 void CopyEngine::DeleteMirroredFile(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!FileOps::GetAttributesEx(path, data)) return;
-    size_t slash = path.find_last_of(L'\\');
-    FileRecord file;
-    file.name = path.substr(slash + 1);
-    file.attributes = data.dwFileAttributes;
-    DeleteSurplusFile(file, path.substr(0, slash + 1));
+    DeleteSurplusFile(path, data.dwFileAttributes);
 }
 
 void CopyEngine::ProcessDirectoryFiles(const std::vector<FileRecord>& files, const std::wstring& sourceDir,
@@ -401,12 +424,14 @@ int CopyEngine::CompareFileTimes(const FileRecord& source, const FileRecord& cop
 }
 
 bool CopyEngine::CopyOneFile(const std::wstring& source, const std::wstring& copy, DWORD& error) {
+    LineVersions versions(run_.Versions, run_.WriteRoot);
+    const OldCopyKeeper* keeper = run_.Versions.On() ? &versions : nullptr;
     if (request_.extendedCopy >= 1 && request_.options.AltCopie == 0) {
-        bool done = CopyInBlocks(source, copy, &OnCopyProgress, this, &run_.CopyCancel, error);
+        bool done = CopyInBlocks(source, copy, &OnCopyProgress, this, &run_.CopyCancel, error, keeper);
         view_.ProcessEvents();
         return done;
     }
-    return CopyWithSystem(source, copy, error);
+    return CopyWithSystem(source, copy, error, keeper);
 }
 
 void ClearReadOnly(const std::wstring& path, DWORD attributes) {

@@ -16,6 +16,13 @@ struct Fault {
 };
 
 std::vector<Fault> g_faults;
+
+struct SimulatedVolume {
+    std::wstring path;
+    std::wstring fileSystem;
+    bool twoSecondTimes;
+};
+std::vector<SimulatedVolume> g_volumes;
 bool g_armed = false;  // the only cost of the fault table when it is empty
 unsigned g_calls[static_cast<int>(Op::Count)] = {};
 
@@ -72,6 +79,27 @@ bool Fails(Op op, HANDLE handle) {
     return Fails(op, PathOfHandle(handle));
 }
 
+const SimulatedVolume* VolumeOf(const std::wstring& path) {
+    for (const SimulatedVolume& volume : g_volumes)
+        if (PathMatches(volume.path + L"*", path)) return &volume;
+    return nullptr;
+}
+
+// A time as a volume that keeps even seconds stores it: rounded up.
+void RoundUpToTwoSeconds(FILETIME& time) {
+    constexpr uint64_t Step = 20000000;  // 100 ns ticks
+    uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    ticks = (ticks + Step - 1) / Step * Step;
+    time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    time.dwLowDateTime = static_cast<DWORD>(ticks);
+}
+
+void ShowAsOnVolume(const std::wstring& path, FILETIME& lastWrite) {
+    if (!g_armed) return;
+    const SimulatedVolume* volume = VolumeOf(path);
+    if (volume && volume->twoSecondTimes) RoundUpToTwoSeconds(lastWrite);
+}
+
 HANDLE Track(HANDLE handle, const std::wstring& path) {
     if (g_armed && handle != INVALID_HANDLE_VALUE) g_handles.emplace_back(handle, path);
     return handle;
@@ -109,14 +137,18 @@ std::wstring SystemPath(const std::wstring& path) {
 
 HANDLE FindFirst(const std::wstring& pattern, WIN32_FIND_DATAW& data) {
     if (Fails(Op::FindFirst, pattern)) return INVALID_HANDLE_VALUE;
-    return Track(FindFirstFileExW(SystemPath(pattern).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                  nullptr, FIND_FIRST_EX_LARGE_FETCH),
-                 pattern);
+    HANDLE find = Track(FindFirstFileExW(SystemPath(pattern).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                         nullptr, FIND_FIRST_EX_LARGE_FETCH),
+                        pattern);
+    if (find != INVALID_HANDLE_VALUE) ShowAsOnVolume(pattern, data.ftLastWriteTime);
+    return find;
 }
 
 bool FindNext(HANDLE find, WIN32_FIND_DATAW& data) {
     if (Fails(Op::FindNext, find)) return false;
-    return FindNextFileW(find, &data) != FALSE;
+    if (!FindNextFileW(find, &data)) return false;
+    if (g_armed) ShowAsOnVolume(PathOfHandle(find), data.ftLastWriteTime);
+    return true;
 }
 
 void FindClose(HANDLE find) {
@@ -132,7 +164,9 @@ DWORD GetAttributes(const std::wstring& path) {
 
 bool GetAttributesEx(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
     if (Fails(Op::GetAttributes, path)) return false;
-    return GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data) != FALSE;
+    if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) return false;
+    ShowAsOnVolume(path, data.ftLastWriteTime);
+    return true;
 }
 
 bool SetAttributes(const std::wstring& path, DWORD attributes) {
@@ -158,6 +192,17 @@ bool Delete(const std::wstring& path) {
 bool Copy(const std::wstring& from, const std::wstring& to) {
     if (Fails(Op::Copy, from)) return false;
     return CopyFileW(SystemPath(from).c_str(), SystemPath(to).c_str(), TRUE) != FALSE;
+}
+
+std::wstring FileSystemOf(const std::wstring& path) {
+    if (g_armed) {
+        if (const SimulatedVolume* volume = VolumeOf(path)) return volume->fileSystem;
+    }
+    wchar_t root[MAX_PATH + 1] = {};
+    wchar_t name[MAX_PATH + 1] = {};
+    if (!GetVolumePathNameW(path.c_str(), root, MAX_PATH)) return {};
+    if (!GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, nullptr, name, MAX_PATH)) return {};
+    return name;
 }
 
 HANDLE OpenRead(const std::wstring& path) {
@@ -243,8 +288,14 @@ void InjectFault(Op op, const std::wstring& path, DWORD error, unsigned nth) {
     g_armed = true;
 }
 
+void SimulateVolume(const std::wstring& path, const std::wstring& fileSystem, bool twoSecondTimes) {
+    g_volumes.push_back(SimulatedVolume{path, fileSystem, twoSecondTimes});
+    g_armed = true;
+}
+
 void ClearFaults() {
     g_faults.clear();
+    g_volumes.clear();
     g_handles.clear();
     g_armed = false;
 }

@@ -51,6 +51,8 @@ bool CreateDir(const std::wstring& path);
 bool Move(const std::wstring& from, const std::wstring& to);  // replaces an existing target
 bool Delete(const std::wstring& path);
 bool Copy(const std::wstring& from, const std::wstring& to);  // CopyFileW; fails when `to` exists
+// The file system of the volume holding path ("NTFS", "FAT32", "exFAT"); empty when unknown.
+std::wstring FileSystemOf(const std::wstring& path);
 
 // ---- Handles ----
 HANDLE OpenRead(const std::wstring& path);         // shared for reading only
@@ -87,6 +89,10 @@ using Find = win::Unique<FindTraits>;
 // nth = 0: every matching call fails; nth = n: only the n-th matching call.
 void InjectFault(Op op, const std::wstring& path, DWORD error, unsigned nth = 0);
 void ClearFaults();
+// Paths beginning with path lie on a volume of file system fileSystem ("FAT32"); with
+// twoSecondTimes their listings show last-write times rounded up to an even second, as FAT
+// keeps them. Cleared with the faults.
+void SimulateVolume(const std::wstring& path, const std::wstring& fileSystem, bool twoSecondTimes);
 
 // Calls made per operation since the last reset (kept in every build; an increment each).
 unsigned CallCount(Op op);

@@ -24,6 +24,7 @@ struct RunRequest {
     GeneralOptions options;
     long confirmation = 0;         // 1: replace existing copies without asking
     long modifie = 1;              // 0: copy every file without comparing
+    long versions = 0;             // days replaced and deleted files are kept; 0: none
     bool manual = true;            // started by the user (not the daily timer nor "Auto")
     bool unattended = false;       // the "Auto" start: nobody is there to answer
     short extendedCopy = 2;        // 1 or more: the block copy with progress is available

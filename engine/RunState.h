@@ -1,8 +1,14 @@
 #pragma once
 // The copy engine's run variables, one set for the process. The run window resets the
 // outcome fields at the start of a run; the main window reads them back afterwards.
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Versions.h"
 
 struct RunState {
     bool Aborted = false;          // every loop stops at its next test
@@ -43,6 +49,14 @@ struct RunState {
     int32_t CopyCancel = 0;        // cancel flag of the extended copy; cleared for each line
     std::wstring WindowsDirectory; // read at the start of each line
     std::wstring LineRoot;         // the line's read path with a trailing backslash
+
+    // The safety net: the surplus pass of a line first gathers what it would delete, so that
+    // the deletion guard can weigh it against the files of the line's copy.
+    std::vector<std::pair<std::wstring, DWORD>> SurplusFiles;  // path, attributes
+    int64_t CopyFilesSeen = 0;     // surplus pass: files of the line's copy walked
+    VersionStore Versions;         // off unless the configuration keeps versions
+    std::wstring WriteRoot;        // the folder the current line writes into, where its versions go
+    bool CoarseTimes = false;      // a side of the current line keeps times to two seconds (FAT)
 };
 
 extern RunState CurrentRun;

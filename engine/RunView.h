@@ -35,6 +35,9 @@ public:
     virtual ConfirmAnswer ConfirmReplace(const std::wstring& fileName) = 0;
     // A failure that stops the run; the window decides whether a box may be shown.
     virtual void ShowCriticalMessage(const std::wstring& text, const std::wstring& title) = 0;
+    // The deletion guard held back a line's deletions in a run someone watches: true when
+    // the person answers that they go ahead. None by default.
+    virtual bool ConfirmHeldDeletions(const std::wstring&) { return false; }
     // The mark beside a line copied to the end (line: its index in the request).
     virtual void ShowLineDone(int) {}
     // A comparison begins: the comparison list is emptied.

@@ -125,10 +125,23 @@ bool SystemCopyUnchanged(const std::wstring& source, const WIN32_FILE_ATTRIBUTE_
     return false;
 }
 
+// The complete temporary file takes the copy's place through place(); the keeper has the old
+// copy first, and gets it back in place when place() fails.
+template <class Place>
+bool PutInPlace(const std::wstring& copy, const OldCopyKeeper* keeper, Place place) {
+    std::wstring keptAt;
+    if (keeper && !keeper->SetAside(copy, keptAt)) return false;
+    if (place()) return true;
+    DWORD error = GetLastError();
+    if (!keptAt.empty()) FileOps::Move(keptAt, copy);
+    SetLastError(error);
+    return false;
+}
+
 }  // namespace
 
 bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProgressRoutine progress, void* context,
-                  const volatile int32_t* cancel, DWORD& error) {
+                  const volatile int32_t* cancel, DWORD& error, const OldCopyKeeper* keeper) {
     error = 0;
     FileOps::File in(FileOps::OpenRead(source));
     if (!in) {
@@ -149,7 +162,7 @@ bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProg
     int64_t transferred = 0;
     bool done = TransferBlocks(in.Get(), out.Get(), progress, context, cancel, transferred) &&
                 SourceUnchanged(in.Get(), version, transferred) && StampAsSource(version, out.Get()) &&
-                FileOps::Rename(out.Get(), copy);
+                PutInPlace(copy, keeper, [&] { return FileOps::Rename(out.Get(), copy); });
     if (!done) error = GetLastError();
     out.Reset();
     if (!done) {
@@ -159,7 +172,8 @@ bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProg
     return done;
 }
 
-bool CopyWithSystem(const std::wstring& source, const std::wstring& copy, DWORD& error) {
+bool CopyWithSystem(const std::wstring& source, const std::wstring& copy, DWORD& error,
+                    const OldCopyKeeper* keeper) {
     error = 0;
     WIN32_FILE_ATTRIBUTE_DATA before{};
     if (!FileOps::GetAttributesEx(source, before)) {
@@ -173,7 +187,8 @@ bool CopyWithSystem(const std::wstring& source, const std::wstring& copy, DWORD&
         copied = FileOps::Copy(source, temporary);
         if (!copied && GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    bool done = copied && SystemCopyUnchanged(source, before, temporary) && FileOps::Move(temporary, copy);
+    bool done = copied && SystemCopyUnchanged(source, before, temporary) &&
+                PutInPlace(copy, keeper, [&] { return FileOps::Move(temporary, copy); });
     if (!done) {
         error = GetLastError();
         // Never remove a file of that name that the copy did not make.

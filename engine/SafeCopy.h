@@ -11,6 +11,18 @@
 #include <cstdint>
 #include <string>
 
+// Takes the old copy out of the way just before the new one, complete under its temporary
+// name, is renamed into its place (the dated versions). False fails the copy with the old
+// copy where it was; keptAt names where it went, so that a rename that then fails can put it
+// back.
+class OldCopyKeeper {
+public:
+    virtual bool SetAside(const std::wstring& copy, std::wstring& keptAt) const = 0;
+
+protected:
+    ~OldCopyKeeper() = default;
+};
+
 // Called after each block written with the bytes of this file written so far and the
 // context given to the copy.
 using CopyProgressRoutine = void (*)(int64_t transferred, void* context);
@@ -18,7 +30,8 @@ using CopyProgressRoutine = void (*)(int64_t transferred, void* context);
 // The block-by-block copy: progress after each block; stops with ERROR_REQUEST_ABORTED
 // when *cancel becomes non-zero. On failure error holds the system error code.
 bool CopyInBlocks(const std::wstring& source, const std::wstring& copy, CopyProgressRoutine progress, void* context,
-                  const volatile int32_t* cancel, DWORD& error);
+                  const volatile int32_t* cancel, DWORD& error, const OldCopyKeeper* keeper = nullptr);
 
 // The plain system copy (CopyFileW) into the temporary file, then the same rename.
-bool CopyWithSystem(const std::wstring& source, const std::wstring& copy, DWORD& error);
+bool CopyWithSystem(const std::wstring& source, const std::wstring& copy, DWORD& error,
+                    const OldCopyKeeper* keeper = nullptr);

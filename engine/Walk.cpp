@@ -14,6 +14,8 @@
 #include "engine/CopyEngine.h"
 #include "engine/FileAction.h"
 #include "engine/FileOps.h"
+#include "engine/SafetyNet.h"
+#include "engine/Versions.h"
 
 namespace {
 
@@ -497,6 +499,7 @@ void CopyEngine::WalkDirectory(const std::wstring& sourceDir, const std::wstring
 bool CopyEngine::IsSkippedDirectory(const std::wstring& parentDir, const std::wstring& name) const {
     if (parentDir + name == run_.WindowsDirectory) return true;
     if (name == L"System Volume Information" || name == L"Recycled" || name == L".." || name == L".") return true;
+    if (IsVersionsFolder(name)) return true;
     return IsExcludedDirectory(parentDir + name);
 }
 
@@ -566,7 +569,14 @@ LinePaths CopyEngine::PathsOfLine(const RunRequest::Line& line) const {
     return paths;
 }
 
+void CopyEngine::UseLineSafetyNet(const LinePaths& paths) {
+    run_.WriteRoot = paths.write;
+    run_.CoarseTimes = KeepsCoarseTimes(FileOps::FileSystemOf(paths.read)) ||
+                       KeepsCoarseTimes(FileOps::FileSystemOf(paths.write));
+}
+
 void CopyEngine::RunLine(const LinePaths& paths, Pass pass) {
+    UseLineSafetyNet(paths);
     if (!ComparisonMode()) {
         SourceState state = StateOfSource(paths);
         if (state != SourceState::Readable) {

@@ -82,6 +82,7 @@ RunRequest BstF1::BuildRunRequest(bool manual) {
     request.options = Options;
     request.confirmation = Config.Confirmation;
     request.modifie = Config.Modifie;
+    request.versions = Config.Versions;
     request.manual = manual;
     request.unattended = AutoLaunch;
     request.extendedCopy = ExtendedCopyAvailable;

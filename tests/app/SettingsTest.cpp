@@ -110,6 +110,26 @@ TEST_F(SettingsTest, ConfigurationKeysAreReadAsStored) {
     EXPECT_EQ(L"Erreur", SoundNames[1]);
 }
 
+// The guard stays on unless a 0 is stored; versions stay off unless a number of days is.
+TEST_F(SettingsTest, DeletionGuardAndVersionsReadWithSafeDefaults) {
+    struct Case {
+        const char* stored;  // the value line, or "" for no key
+        long threshold;
+        long days;
+    } cases[] = {
+        {"", 50, 0}, {"0", 0, 0}, {"20", 20, 20}, {" 75 ", 75, 75}, {"abc", 50, 0}, {"-5", 50, 0}, {"101", 50, 101},
+    };
+    for (const Case& c : cases) {
+        std::string value = *c.stored ? std::string(c.stored) : std::string();
+        std::string seuil = *c.stored ? "SeuilEffacement=\"" + value + "\"\r\n" : "";
+        std::string versions = *c.stored ? "Versions=\"" + value + "\"\r\n" : "";
+        Write("[Position]\r\n" + seuil + "[Doc]\r\n" + versions);
+        Load(L"Doc");
+        EXPECT_EQ(c.threshold, Options.SeuilEffacement) << c.stored;
+        EXPECT_EQ(c.days, Config.Versions) << c.stored;
+    }
+}
+
 TEST_F(SettingsTest, EmptyValueDeletesKeyAndEmptyKeyDeletesSection) {
     CurrentConfigName = L"Doc";
     WriteSetting(L"Doc", L"Source0", L"\"C:\\A\"");

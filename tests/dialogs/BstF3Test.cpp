@@ -250,6 +250,37 @@ TEST_F(BstF3Test, OkStoresChangedOptionsOnlyAndTheSounds) {
     EXPECT_EQ(L"Erreur", SoundNames[1]);
 }
 
+// The guard's percentage is program-wide; the days of versions belong to the configuration
+// selected, and a ticked box with no days proposes thirty.
+TEST_F(BstF3Test, GuardAndVersionsShowAndStoreForTheChosenConfiguration) {
+    Open("[Position]\r\nConfig=Doc\r\n[Doc]\r\nModifie=1\r\n[Photos]\r\nVersions=12\r\n");
+    EXPECT_EQ(L"50", Form::GetText(dialog.SeuilTxt()));
+    EXPECT_FALSE(Checked(dialog.VersionsChk()));
+    EXPECT_FALSE(IsWindowEnabled(dialog.VersionsTxt()));
+
+    auto choose = [&](int item) {  // as a click on the item
+        SelectItem(item);
+        SendMessageW(dialog.Handle(), WM_COMMAND, MAKEWPARAM(100, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(dialog.Liste()));
+    };
+    choose(1);
+    EXPECT_TRUE(Checked(dialog.VersionsChk()));
+    EXPECT_EQ(L"12", Form::GetText(dialog.VersionsTxt()));
+
+    choose(0);
+    SetBox(dialog.VersionsChk(), true);
+    dialog.OnVersionsChkClick();
+    EXPECT_EQ(L"30", Form::GetText(dialog.VersionsTxt()));
+    EXPECT_TRUE(IsWindowEnabled(dialog.VersionsTxt()));
+    Form::SetText(dialog.SeuilTxt(), L"0");
+    dialog.OnCmdClick(0);
+    EXPECT_EQ(0, Options.SeuilEffacement);
+    EXPECT_EQ(30, Config.Versions);
+    EXPECT_EQ("[Position]\r\nConfig=Doc\r\nSeuilEffacement=0\r\n[Doc]\r\nModifie=1\r\nVersions=30\r\n"
+              "[Photos]\r\nVersions=12\r\n",
+              IniText());
+}
+
 // A sound the dialog could not offer (no such file beside the program) stays chosen; a
 // list that shows sounds stores the one shown.
 TEST_F(BstF3Test, OkKeepsTheSoundsAnEmptyListCouldNotShow) {

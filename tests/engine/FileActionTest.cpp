@@ -331,6 +331,8 @@ TEST_F(FileActionTest, SurplusBranchDeletesWithoutLogging) {
     WriteFileAt(Copy() + L"\\orphelin.txt", "o", Noon);
     Pair(L"taille.txt", "12", Noon, "1", Noon);  // equal times: kept
     Engine().ProcessLine(Copy(), temp / L"src", Pass::Surplus);
+    EXPECT_TRUE(Exists(Copy() + L"\\orphelin.txt"));  // gathered, then deleted once the line is walked
+    Engine().DeleteSurplusFiles();
     EXPECT_FALSE(Exists(Copy() + L"\\orphelin.txt"));
     EXPECT_TRUE(Exists(Copy() + L"\\taille.txt"));
     EXPECT_EQ(1, CurrentRun.FilesDeleted);

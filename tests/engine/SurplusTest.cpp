@@ -20,6 +20,8 @@ protected:
         MakeDirs(temp / L"src\\docs");
         MakeDirs(temp / L"dst\\src\\docs\\vieux");
         SetLine(0, temp / L"src", temp / L"dst");
+        // A source that holds a file: an emptied one would hold every deletion back.
+        Pair(L"garde.txt", "g", noon, "g", noon);
     }
     // A file of the source and its copy, with their own times and contents.
     void Pair(const std::wstring& relative, const std::string& source, const FILETIME& sourceTime,
