@@ -177,10 +177,22 @@ bool CopyEngine::IsAnalysisAfterTreePass() const {
     return run_.AnalysisOnly && !run_.SurplusPass && !CreatesDirectories() && !ComparisonMode();
 }
 
+// An empty drive root lists nothing at all, not even ".": it is there all the same. Any other
+// folder that lists nothing keeps the listing's error for its caller.
+static bool IsEmptyDriveRoot(const std::wstring& sourceDir) {
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND && IsDriveRoot(sourceDir)) {
+        DWORD attributes = FileOps::GetAttributes(sourceDir);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    }
+    SetLastError(error);
+    return false;
+}
+
 bool CopyEngine::ListSource(const std::wstring& sourceDir, SourceListing& listing) {
     WIN32_FIND_DATAW data;
     FileOps::Find find(FileOps::FindFirst(sourceDir + L"*", data));
-    if (!find) return false;
+    if (!find) return IsEmptyDriveRoot(sourceDir);
     size_t count = 0;
     do {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {

@@ -339,6 +339,7 @@ TEST_F(RunFaultsTest, LeftoversOfACutCopyGoFromFoldersThatReceiveNoCopy) {
         SCOPED_TRACE(files);
         request.options.SynchroCopie = mirror;
         RemoveTree(temp / L"src");
+        RemoveTree(temp / L"dst\\src");  // the mirror would hold back emptying the last case's copy
         MakeDirs(temp / L"src\\calme");
         for (size_t i = 0; i < files; ++i) WriteBytes(temp / (L"src\\calme\\f" + std::to_wstring(i)), "f");
         WriteBytes(temp / (L"src\\" + lookAlike), "à moi");
