@@ -96,6 +96,8 @@ void CopyAndAccount(const std::wstring& sourcePath, const std::wstring& copyPath
         }
     }
     if (copied) {
+        ++CurrentRun.FilesCopied;
+        CurrentRun.CopiedFileBytes += static_cast<int64_t>(record.size);
         if ((record.attributes & FILE_ATTRIBUTE_READONLY) && Options.DelReadOnly != 0) {
             ClearReadOnly(copyPath, record.attributes);
         }

@@ -442,6 +442,10 @@ bool FirstCopyInto(const std::wstring& directory) {
 void BeginEngineRun() {
     g_treeListings.Clear();
     g_memory.Clear();
+    // What the run did is counted from nothing, whichever passes it makes.
+    CurrentRun.FilesCopied = 0;
+    CurrentRun.CopiedFileBytes = 0;
+    CurrentRun.FilesDeleted = 0;
 }
 
 void WalkDirectory(const std::wstring& sourceDir, const std::wstring& targetDir) { Walk(sourceDir, targetDir, 0); }
