@@ -119,7 +119,7 @@ void BstF3::CreateControls() {
         {L"STATIC", L"Copie Erreur", Label, 3960, 4230, 1200, 255, -1},
         {L"COMBOBOX", L"", Combo, 5220, 4170, 3780, 2400, IdFichSonCb + 1},
         {L"BUTTON", L"", Button | BS_ICON, 9090, 4155, 450, 345, IdCmd + 5, 0, L"Test du signal sonore (Erreur)"},
-        {L"BUTTON", L"A&jouter", Button, 120, 4740, 1200, 375, IdCmd + 2, 0, L"Ajouter une configuration de sauvegarde"},
+        {L"BUTTON", L"Ajou&ter", Button, 120, 4740, 1200, 375, IdCmd + 2, 0, L"Ajouter une configuration de sauvegarde"},
         {L"BUTTON", L"&Effacer", Button, 1440, 4740, 1200, 375, IdCmd + 3, 0,
          L"Supprimer une configuration de sauvegarde"},
         {L"BUTTON", L"&Ok", Button | BS_DEFPUSHBUTTON, 7020, 4740, 1200, 375, IDOK},

@@ -142,7 +142,7 @@ TEST_F(BstF3Test, FirstStartListsTheConfigurationInUseAndTheButtonsAnswerTheirLe
         };
     };
     UserSteps steps;
-    steps = {press(L'j'), press(L'e'), [this] { PostMessageW(dialog.Handle(), WM_COMMAND, IDOK, 0); }};
+    steps = {press(L't'), press(L'e'), [this] { PostMessageW(dialog.Handle(), WM_COMMAND, IDOK, 0); }};
     auto choice = dialog.Ask(nullptr);
     EXPECT_EQ(1, asked);
     ASSERT_EQ(1u, ui.messages.size());
