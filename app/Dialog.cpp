@@ -57,22 +57,38 @@ int Dialog::Run(HWND owner) {
     return ShowModal(owner);
 }
 
+void Dialog::OnCmdClick(int i) {
+    if (i == 0) {
+        if (OnOk()) End(Accepted);
+    } else if (i == 1) {
+        End(CancelResult());
+    } else {
+        OnButton(i);
+    }
+}
+
+void Dialog::SetCommandButtons(int baseId, int count) {
+    cmdBaseId_ = baseId;
+    cmdCount_ = count;
+}
+
 void Dialog::End(int result) {
     if (IsModalRunning()) EndModal(result);
     else Close();
 }
 
 LRESULT Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (DecodeMessage(message, wParam, lParam, result)) return result;
     switch (message) {
         case WM_COMMAND: {
             int id = LOWORD(wParam);
-            if (OnCommand(id, HIWORD(wParam), reinterpret_cast<HWND>(lParam))) return 0;
-            if (id == IDOK) {
-                if (OnOk()) End(Accepted);
+            if (id == IDOK || id == IDCANCEL) {
+                OnCmdClick(id == IDOK ? 0 : 1);
                 return 0;
             }
-            if (id == IDCANCEL) {
-                End(CancelResult());
+            if (id >= cmdBaseId_ + 2 && id < cmdBaseId_ + cmdCount_) {
+                if (HIWORD(wParam) == BN_CLICKED) OnCmdClick(id - cmdBaseId_);
                 return 0;
             }
             break;

@@ -44,6 +44,10 @@ public:
     // Shows the dialog modally over owner and returns the result it ended with.
     int Run(HWND owner);
 
+    // A click on the dialog's command button Cmd(i): 0 is OK (as Enter), 1 is Cancel (as
+    // Escape), from 2 on the dialog's own buttons (OnButton).
+    void OnCmdClick(int i);
+
 protected:
     bool CreateDialogForm(HWND owner, const std::wstring& caption, int widthTw, int heightTw);
     // Creates the controls of the table in order; their windows, in the same order.
@@ -55,16 +59,22 @@ protected:
     virtual bool OnOk() { return true; }
     // Escape, Cancel and the frame's close button all give this result.
     virtual int CancelResult() const { return Cancelled; }
-    // Any other command; true when handled.
-    virtual bool OnCommand(int id, int code, HWND control) { return false; }
+    // The dialog's own command buttons Cmd(2) to Cmd(count - 1) have the ids baseId + 2
+    // onward (Cmd(0) and Cmd(1) are OK and Cancel): a click on one comes to OnButton.
+    void SetCommandButtons(int baseId, int count);
+    virtual void OnButton(int i) {}
     // The control that has the focus when the dialog first shows.
     HWND initialFocus_ = nullptr;
 
+    // OnCommand sees every command first; OK, Cancel and the command buttons are what the
+    // dialog does with those it leaves.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     FocusMemory focus_;
     HWND tips_ = nullptr;
+    int cmdBaseId_ = 0;
+    int cmdCount_ = 0;
 };
 
 // A dialog whose OK hands a value back: Ask gives it, or nothing when cancelled.

@@ -57,8 +57,21 @@ public:
     static std::wstring GetText(HWND control);
 
 protected:
+    // Decodes commands, notifications and timer ticks into the handlers below, then leaves
+    // the rest to DefaultHandling. A form that handles other messages does so first and
+    // hands on to the base's HandleMessage.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
+    // True when message was a command, a notification or a timer tick that its handler
+    // took; result is then what the window procedure returns.
+    bool DecodeMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // A command from a control, a menu or an accelerator; true when handled.
+    virtual bool OnCommand(int id, int code, HWND control) { return false; }
+    // A notification from a control; true when handled, with the value to return.
+    virtual bool OnNotify(const NMHDR& header, LRESULT& result) { return false; }
+    // A tick of one of the window's timers; true when handled.
+    virtual bool OnTimer(UINT_PTR id) { return false; }
 
     // Window class registered for this form (one per form class name).
     virtual const wchar_t* ClassName() const = 0;

@@ -20,5 +20,5 @@ add_custom_command(
     DEPENDS ${MENU_STREAM_SOURCES} ${MENU_STREAM_HEADERS}
     COMMENT "Stream of the main window's menu control")
 add_custom_target(menu_stream DEPENDS ${MENU_STREAM})
-add_dependencies(bastide_core menu_stream)
+add_dependencies(bastide_mainwindow menu_stream)
 set_property(SOURCE ${BASTIDE_RESOURCES} APPEND PROPERTY OBJECT_DEPENDS ${MENU_STREAM})

@@ -1,12 +1,12 @@
 #include "dialogs/BstF3.h"
 
 #include "app/IniFile.h"
+#include "app/Pictures.h"
 #include "app/Settings.h"
 #include "app/UiService.h"
 #include "app/Utils.h"
 #include "dialogs/BstF4.h"
 #include "engine/ErrorLog.h"
-#include "mainwindow/Pictures.h"
 #include "res/resource.h"
 
 #include <vector>
@@ -146,6 +146,7 @@ void BstF3::CreateControls() {
     HICON speaker = LoadPicture(IDI_SOUND, 16, 16);
     for (int i : {4, 5}) SendMessageW(cmd_[i], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(speaker));
     initialFocus_ = liste_;
+    SetCommandButtons(IdCmd, ButtonCount);
 }
 
 void BstF3::ShowOptions() {
@@ -286,14 +287,8 @@ void BstF3::StoreOptions() {
     }
 }
 
-void BstF3::OnCmdClick(int i) {
+void BstF3::OnButton(int i) {
     switch (i) {
-        case 0:
-            if (OnOk()) End(Accepted);
-            break;
-        case 1:
-            End(Cancelled);
-            break;
         case 2: {
             EditBuffer = askNewName(hwnd_);
             if (!EditBuffer.empty()) AddConfig(EditBuffer);
@@ -321,15 +316,9 @@ bool BstF3::OnOk() {
 }
 
 bool BstF3::OnCommand(int id, int code, HWND) {
-    if (id >= IdCmd + 2 && id < IdCmd + ButtonCount) {
-        if (code == BN_CLICKED) OnCmdClick(id - IdCmd);
-        return true;
-    }
-    if (id == IdListe && code == LBN_DBLCLK) {
-        if (SendMessageW(liste_, LB_GETCURSEL, 0, 0) != LB_ERR) OnCmdClick(0);
-        return true;
-    }
-    return false;
+    if (id != IdListe || code != LBN_DBLCLK) return false;
+    if (SendMessageW(liste_, LB_GETCURSEL, 0, 0) != LB_ERR) OnCmdClick(0);
+    return true;
 }
 
 ConfigChoice ChooseConfiguration(HWND owner) {

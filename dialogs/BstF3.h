@@ -53,10 +53,9 @@ public:
     HWND Lbl(int i) const { return lbl_[i]; }
     HWND Cmd(int i) const { return cmd_[i]; }
 
-    void OnCmdClick(int i);
-
 protected:
     bool OnOk() override;
+    void OnButton(int i) override;
     bool OnCommand(int id, int code, HWND control) override;
     const wchar_t* ClassName() const override { return L"BastideBstF3"; }
 

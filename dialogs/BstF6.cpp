@@ -1,9 +1,9 @@
 #include "dialogs/BstF6.h"
 
+#include "app/PathLabel.h"
 #include "app/Settings.h"
 #include "app/UiService.h"
 #include "app/Utils.h"
-#include "mainwindow/PathLabel.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -93,6 +93,7 @@ void BstF6::CreateControls() {
     cmd_[0] = controls[10];
     cmd_[1] = controls[11];
     initialFocus_ = cmd_[0];
+    SetCommandButtons(IdCmd, ButtonCount);
 }
 
 void BstF6::LoadExclusionList() {
@@ -186,14 +187,8 @@ void BstF6::StoreExclusions() {
     }
 }
 
-void BstF6::OnCmdClick(int i) {
+void BstF6::OnButton(int i) {
     switch (i) {
-        case 0:
-            if (OnOk()) End(Accepted);
-            break;
-        case 1:
-            End(Cancelled);
-            break;
         case 2:
             AddExcluded();
             break;
@@ -214,15 +209,9 @@ bool BstF6::OnOk() {
 }
 
 bool BstF6::OnCommand(int id, int code, HWND) {
-    if (id >= IdCmd + 2 && id < IdCmd + ButtonCount) {
-        if (code == BN_CLICKED) OnCmdClick(id - IdCmd);
-        return true;
-    }
-    if (id == IdListe) {
-        if (code == LBN_SELCHANGE || code == LBN_SELCANCEL) UpdateExclButtons();
-        return true;
-    }
-    return false;
+    if (id != IdListe) return false;
+    if (code == LBN_SELCHANGE || code == LBN_SELCANCEL) UpdateExclButtons();
+    return true;
 }
 
 void EditExclusions(HWND owner, const std::wstring& sourcePath, int line) {

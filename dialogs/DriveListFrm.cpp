@@ -209,16 +209,9 @@ bool DriveListFrm::OnOk() {
     return true;
 }
 
-LRESULT DriveListFrm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NOTIFY) {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        // A double click on a drive confirms it; on the empty part of the list it does nothing.
-        if (header->hwndFrom == listDrive_ && header->code == NM_DBLCLK) {
-            if (HasSelectedDrive() && OnOk()) End(Accepted);
-            return 0;
-        }
-    }
-    // OK, "Annuler", Escape and the frame's close button end the dialog; only an accepted
-    // OK hands a drive back.
-    return Dialog::HandleMessage(message, wParam, lParam);
+bool DriveListFrm::OnNotify(const NMHDR& header, LRESULT&) {
+    // A double click on a drive confirms it; on the empty part of the list it does nothing.
+    if (header.hwndFrom != listDrive_ || header.code != NM_DBLCLK) return false;
+    if (HasSelectedDrive() && OnOk()) End(Accepted);
+    return true;
 }

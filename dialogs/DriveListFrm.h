@@ -31,8 +31,10 @@ public:
     HWND Cmd(int i) const { return cmd_[i]; }
 
 protected:
+    // OK, "Annuler", Escape and the frame's close button end the dialog; only an accepted
+    // OK hands a drive back.
     bool OnOk() override;
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnNotify(const NMHDR& header, LRESULT& result) override;
     const wchar_t* ClassName() const override { return L"BastideDriveListFrm"; }
 
 private:

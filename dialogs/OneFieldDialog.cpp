@@ -18,7 +18,9 @@ constexpr int ButtonHeight = 375;
 constexpr int ButtonGap = 120;
 
 constexpr int IdTxt = 101;
-constexpr int IdClear = 102;
+// Cmd(2), the dialog's own button after OK and Cancel.
+constexpr int IdCmd = 100;
+constexpr int IdClear = IdCmd + 2;
 
 }  // namespace
 
@@ -46,28 +48,11 @@ bool OneFieldDialog::CreateOneField(HWND owner, const std::wstring& caption, con
     for (int i = 0; i < 3; ++i) cmd_[i] = controls[2 + i];
     SendMessageW(txt_, EM_SETSEL, 0, -1);
     initialFocus_ = txt_;
+    SetCommandButtons(IdCmd, 3);
     return true;
 }
 
-void OneFieldDialog::OnCmdClick(int i) {
-    switch (i) {
-        case 0:
-            if (OnOk()) End(Accepted);
-            break;
-        case 1:
-            End(CancelResult());
-            break;
-        case 2:
-            SetWindowTextW(txt_, L"");
-            SetFocus(txt_);
-            break;
-        default:
-            break;
-    }
-}
-
-bool OneFieldDialog::OnCommand(int id, int code, HWND) {
-    if (id != IdClear) return false;
-    if (code == BN_CLICKED) OnCmdClick(2);
-    return true;
+void OneFieldDialog::OnButton(int i) {
+    SetWindowTextW(txt_, L"");
+    SetFocus(txt_);
 }

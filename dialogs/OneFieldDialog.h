@@ -15,15 +15,14 @@ public:
     HWND Label() const { return label_; }
     HWND Txt() const { return txt_; }
     HWND Cmd(int i) const { return cmd_[i]; }
-    // A click on Cmd(i): 0 confirms (as Enter), 1 cancels (as Escape), 2 empties the box.
-    void OnCmdClick(int i);
 
 protected:
     // Creates the window (hidden) with its controls; Txt shows text, selected, and has
     // the focus when the dialog shows.
     bool CreateOneField(HWND owner, const std::wstring& caption, const std::wstring& label,
                         const std::wstring& clearTip, const std::wstring& text);
-    bool OnCommand(int id, int code, HWND control) override;
+    // Cmd(2) empties the box.
+    void OnButton(int i) override;
 
 private:
     HWND label_ = nullptr;

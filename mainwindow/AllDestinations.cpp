@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "app/Events.h"
+#include "app/PathLabel.h"
 #include "app/Settings.h"
 #include "app/UiService.h"
 #include "app/Utils.h"
 #include "dialogs/DriveListFrm.h"
 #include "mainwindow/BstF1.h"
-#include "mainwindow/PathLabel.h"
 
 namespace {
 

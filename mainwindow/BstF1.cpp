@@ -1,14 +1,14 @@
 #include "mainwindow/BstF1.h"
 
 #include "app/Events.h"
+#include "app/Pictures.h"
 #include "app/Settings.h"
+#include "app/ToolTips.h"
 #include "app/Utils.h"
 #include "dialogs/BstF2.h"
-#include "mainwindow/Layout.h"
 #include "mainwindow/ControlHost.h"
+#include "mainwindow/Layout.h"
 #include "mainwindow/LineMenu.h"
-#include "mainwindow/Pictures.h"
-#include "mainwindow/ToolTips.h"
 #include "res/resource.h"
 
 #include <commctrl.h>
@@ -118,12 +118,6 @@ void BstF1::OnActivate() {
 
 LRESULT BstF1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_COMMAND:
-            OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-            return 0;
-        case WM_NOTIFY:
-            OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
-            return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 // Keyboard focus comes back to the control that had it.
@@ -170,9 +164,6 @@ LRESULT BstF1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
             if (onglet_) SetFocus(onglet_);
             return 0;
-        case WM_TIMER:
-            if (wParam == Timer1Id) OnTimer1();
-            return 0;
         case WM_APP:
             // Activation is handled once the activation messages are done, as a form's
             // Activate event comes after the window is shown.
@@ -198,20 +189,20 @@ LRESULT BstF1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             PostQuitMessage(0);
             return 0;
     }
-    return DefaultHandling(message, wParam, lParam);
+    return Form::HandleMessage(message, wParam, lParam);
 }
 
-void BstF1::OnCommand(int id, int code, HWND control) {
+bool BstF1::OnCommand(int id, int code, HWND control) {
     if (id >= ids::Cmd && id <= ids::Cmd + 9) {
         if (code == BN_CLICKED) OnCmdClick(id - ids::Cmd);
-        return;
+        return true;
     }
     if (id >= ids::Opt && id <= ids::Opt + 2) {
         if (code == BN_CLICKED && IsWindowEnabled(control)) {
             ToggleCheck(control);
             OnOptClick(id - ids::Opt);
         }
-        return;
+        return true;
     }
     if (id >= ids::TabKey && id < ids::TabKey + 3) {
         // The shortcut of a tab: the tab is clicked and keeps the focus.
@@ -221,18 +212,18 @@ void BstF1::OnCommand(int id, int code, HWND control) {
             SetFocus(onglet_);
             SendMessageW(onglet_, TCM_SETCURFOCUS, id - ids::TabKey, 0);
         }
-        return;
+        return true;
     }
     if (id >= ids::ImgOk && id <= ids::RowLast) {
         int kind = (id - ids::ImgOk) / ids::RowStride * ids::RowStride + ids::ImgOk;
         int line = (id - ids::ImgOk) % ids::RowStride;
-        if (line >= RowCount() || code != BN_CLICKED) return;
-        if (!IsWindowEnabled(cadre_[0]) || !IsWindowEnabled(control)) return;
+        if (line >= RowCount() || code != BN_CLICKED) return true;
+        if (!IsWindowEnabled(cadre_[0]) || !IsWindowEnabled(control)) return true;
         if (kind == ids::ChkS) SetChkSValue(line, SendMessageW(ChkS(line), BM_GETCHECK, 0, 0) == BST_CHECKED ? 0 : 1);
         if (kind == ids::CmdS) CmdSClick(line, 1);
         if (kind == ids::CmdD) CmdDClick(line);
         if (kind == ids::CmdEx) OnCmdExClick(line);
-        return;
+        return true;
     }
     switch (id) {
         case ids::ChkProg:
@@ -257,10 +248,17 @@ void BstF1::OnCommand(int id, int code, HWND control) {
             if (code == STN_CLICKED && EditDescription(hwnd_)) ShowConfigName();
             break;
     }
+    return true;
 }
 
-void BstF1::OnNotify(const NMHDR& header) {
+bool BstF1::OnNotify(const NMHDR& header, LRESULT&) {
     if (header.hwndFrom == onglet_ && header.code == TCN_SELCHANGE) OnOngletClick();
+    return true;
+}
+
+bool BstF1::OnTimer(UINT_PTR id) {
+    if (id == Timer1Id) OnTimer1();
+    return true;
 }
 
 void BstF1::ToggleCheck(HWND box) {

@@ -159,6 +159,10 @@ public:
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every command, notification and timer tick of the window ends here.
+    bool OnCommand(int id, int code, HWND control) override;
+    bool OnNotify(const NMHDR& header, LRESULT& result) override;
+    bool OnTimer(UINT_PTR id) override;
     const wchar_t* ClassName() const override { return L"BastideBstF1"; }
     HICON ClassIcon() const override;
 
@@ -191,8 +195,6 @@ private:
     void OnActivate();
     void OnFirstActivation();
     void StorePlacement();
-    void OnCommand(int id, int code, HWND control);
-    void OnNotify(const NMHDR& header);
     void OnCmdClick(int i);
     void OnStartClick();
     void OnOngletClick();

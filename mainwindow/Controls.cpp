@@ -1,14 +1,14 @@
 // Creation and layout of the main window's controls.
+#include "app/Pictures.h"
 #include "app/Settings.h"
-#include "common/Handles.h"
+#include "app/ToolTips.h"
 #include "common/Guard.h"
+#include "common/Handles.h"
 #include "mainwindow/BstF1.h"
 #include "mainwindow/Frame.h"
 #include "mainwindow/Layout.h"
 #include "mainwindow/LineMenu.h"
 #include "mainwindow/LinesView.h"
-#include "mainwindow/Pictures.h"
-#include "mainwindow/ToolTips.h"
 #include "res/resource.h"
 
 #include <commctrl.h>

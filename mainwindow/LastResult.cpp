@@ -1,8 +1,8 @@
 // The panel that shows the outcome of the last run of the mode shown.
 #include "app/Clock.h"
 #include "app/Settings.h"
+#include "app/ToolTips.h"
 #include "mainwindow/BstF1.h"
-#include "mainwindow/ToolTips.h"
 
 namespace {
 

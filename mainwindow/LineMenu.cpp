@@ -1,5 +1,6 @@
 #include "mainwindow/LineMenu.h"
 
+#include "app/PathLabel.h"
 #include "app/Settings.h"
 #include "app/Utils.h"
 #include "common/Guard.h"
@@ -8,7 +9,6 @@
 #include "mainwindow/ControlHost.h"
 #include "mainwindow/DragDrop.h"
 #include "mainwindow/MenuStream.h"
-#include "mainwindow/PathLabel.h"
 
 #include <commctrl.h>
 #include <shlwapi.h>

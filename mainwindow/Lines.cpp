@@ -1,13 +1,13 @@
 // The lines of the configuration on the main window: their display in each mode, the
 // selection boxes, and the saving of a row's paths into the settings file.
+#include "app/PathLabel.h"
 #include "app/Settings.h"
+#include "app/ToolTips.h"
 #include "app/UiService.h"
 #include "app/Utils.h"
 #include "dialogs/BstF6.h"
 #include "mainwindow/BstF1.h"
 #include "mainwindow/Layout.h"
-#include "mainwindow/PathLabel.h"
-#include "mainwindow/ToolTips.h"
 
 #include <commctrl.h>
 

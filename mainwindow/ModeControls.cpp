@@ -1,13 +1,13 @@
 // The mode tabs, the command buttons, the lock, the two copy options and the program
 // run after a backup.
-#include "app/Settings.h"
 #include "app/frmAbout.h"
+#include "app/Settings.h"
+#include "app/ToolTips.h"
 #include "app/UiService.h"
 #include "app/Utils.h"
 #include "dialogs/BstF3.h"
 #include "dialogs/VisuErrFrm.h"
 #include "mainwindow/BstF1.h"
-#include "mainwindow/ToolTips.h"
 
 #include <commctrl.h>
 

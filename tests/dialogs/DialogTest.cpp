@@ -1,11 +1,13 @@
-// The modal dialog base on real windows: how each way of leaving a dialog ends it, and
-// the value handed back.
+// The modal dialog base on real windows: how each way of leaving a dialog ends it, the
+// value handed back, and where commands, notifications and timer ticks arrive.
 #include "app/Dialog.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/FrmConfirm.h"
 #include "tests/support/UserSteps.h"
@@ -52,6 +54,33 @@ private:
     HWND edit_ = nullptr;
 };
 
+// Records what reaches its handlers; its own command buttons are Cmd(2) and Cmd(3).
+class RecordingDialog : public Dialog {
+public:
+    static constexpr int CmdBase = 200;
+    bool Load() {
+        if (!CreateDialogForm(nullptr, L"Boutons", 4000, 1800)) return false;
+        SetCommandButtons(CmdBase, 4);
+        return true;
+    }
+    std::vector<int> buttons;
+    std::vector<UINT_PTR> ticks;
+    std::vector<UINT> notifications;
+
+protected:
+    void OnButton(int i) override { buttons.push_back(i); }
+    bool OnNotify(const NMHDR& header, LRESULT& result) override {
+        notifications.push_back(header.code);
+        result = 7;
+        return true;
+    }
+    bool OnTimer(UINT_PTR id) override {
+        ticks.push_back(id);
+        return true;
+    }
+    const wchar_t* ClassName() const override { return L"BastideTestRecordingDialog"; }
+};
+
 class DialogTest : public testing::Test {
 protected:
     UserSteps steps;
@@ -94,6 +123,42 @@ TEST_F(DialogTest, ReplaceQuestionClosedByItsFrameAnswersAnnuler) {
     EXPECT_EQ(ConfirmAnswer::Cancel, ConfirmReplace(nullptr, L"lettre.doc"));
     steps = {[] { PressKey(L"BastideFrmConfirm", VK_ESCAPE); }};
     EXPECT_EQ(ConfirmAnswer::Cancel, ConfirmReplace(nullptr, L"lettre.doc"));
+}
+
+TEST_F(DialogTest, AClickOnAnOwnCommandButtonReachesItsNumberOnly) {
+    const int base = RecordingDialog::CmdBase;
+    struct Case {
+        const char* what;
+        int id;
+        int code;
+        std::vector<int> buttons;
+    } cases[] = {
+        {"Cmd(2)", base + 2, BN_CLICKED, {2}},
+        {"Cmd(3)", base + 3, BN_CLICKED, {3}},
+        {"no click", base + 2, BN_SETFOCUS, {}},
+        {"past the row", base + 4, BN_CLICKED, {}},
+        {"below the own buttons", base + 1, BN_CLICKED, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDialog dialog;
+        ASSERT_TRUE(dialog.Load());
+        SendMessageW(dialog.Handle(), WM_COMMAND, MAKEWPARAM(c.id, c.code), 0);
+        EXPECT_EQ(c.buttons, dialog.buttons);
+        EXPECT_NE(nullptr, dialog.Handle());
+        dialog.Close();
+    }
+}
+
+TEST_F(DialogTest, NotificationsAndTimerTicksReachTheirHandlers) {
+    RecordingDialog dialog;
+    ASSERT_TRUE(dialog.Load());
+    NMHDR header{dialog.Handle(), 5, LVN_ITEMCHANGED};
+    EXPECT_EQ(7, SendMessageW(dialog.Handle(), WM_NOTIFY, 5, reinterpret_cast<LPARAM>(&header)));
+    SendMessageW(dialog.Handle(), WM_TIMER, 3, 0);
+    EXPECT_EQ(std::vector<UINT>{LVN_ITEMCHANGED}, dialog.notifications);
+    EXPECT_EQ(std::vector<UINT_PTR>{3}, dialog.ticks);
+    dialog.Close();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "mainwindow/PathLabel.h"
+#include "app/PathLabel.h"
 #include "tests/support/FakeDrives.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include "app/Clock.h"
+#include "app/PathLabel.h"
 #include "app/Schedule.h"
 #include "app/Utils.h"
 #include "common/com/Bstr.h"
 #include "common/com/ComObject.h"
+#include "engine/RunState.h"
 #include "mainwindow/ControlHost.h"
 #include "mainwindow/DragDrop.h"
 #include "mainwindow/LineMenu.h"
-#include "mainwindow/PathLabel.h"
-#include "engine/RunState.h"
 
 #include <functional>
 #include <vector>

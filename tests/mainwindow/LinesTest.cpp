@@ -4,9 +4,9 @@
 
 #include <shlobj.h>
 
+#include "app/PathLabel.h"
+#include "app/ToolTips.h"
 #include "app/Utils.h"
-#include "mainwindow/PathLabel.h"
-#include "mainwindow/ToolTips.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "mainwindow/ToolTips.h"
+#include "app/ToolTips.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/PathLabel.h"
-#include "mainwindow/ToolTips.h"
+#include "app/PathLabel.h"
+#include "app/ToolTips.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "mainwindow/PathLabel.h"
+#include "app/PathLabel.h"
 
 #include "app/Form.h"
 #include "app/Utils.h"
-#include "mainwindow/ToolTips.h"
+#include "app/ToolTips.h"
 
 namespace {
 

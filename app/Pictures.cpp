@@ -1,4 +1,4 @@
-#include "mainwindow/Pictures.h"
+#include "app/Pictures.h"
 
 #include "app/Form.h"
 

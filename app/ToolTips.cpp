@@ -1,4 +1,4 @@
-#include "mainwindow/ToolTips.h"
+#include "app/ToolTips.h"
 
 #include "app/Form.h"
 
