@@ -5,7 +5,7 @@
 #include "engine/Copie.h"
 #include "engine/FileOps.h"
 #include "engine/RunState.h"
-#include "mainwindow/ToolTips.h"
+#include "app/ToolTips.h"
 
 namespace {
 
