@@ -14,5 +14,7 @@ void BstF1::ShowNextRun() {
         if (next) text = schedule::NextBackupText(*next);
     }
     SetText(nextRunLbl_, text);
+    // Greyed with the rest of the group outside the backup tab.
+    EnableWindow(nextRunLbl_, IsWindowEnabled(lblH_));
     ShowWindow(nextRunLbl_, text.empty() ? SW_HIDE : SW_SHOWNA);
 }

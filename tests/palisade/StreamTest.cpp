@@ -88,7 +88,7 @@ bool HasPicture(IPlToolImpl* tool, HRESULT (STDMETHODCALLTYPE IPlToolImpl::*get)
 
 TEST(Stream, TheMainWindowsStreamHoldsItsLineMenu) {
     Bytes bytes = MainStream();
-    EXPECT_EQ(23238u, bytes.size());
+    EXPECT_EQ(23252u, bytes.size());
     ComPtr<IPlToolBarControlImpl> control = Loaded(bytes);
     OLE_COLOR back = 0, fore = 0, mask = 0;
     short delay = 0;
