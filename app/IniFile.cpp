@@ -341,8 +341,26 @@ size_t InsertionPoint(const Document& doc, size_t header) {
     return after;
 }
 
+// An ANSI file that must hold a letter of no ANSI code page's is rewritten once in
+// UTF-16 with its mark, which the system's profile functions read and write too; every
+// line keeps its text and its line end.
+void MakeUnicode(Document& doc) {
+    auto convert = [](std::string& bytes) { bytes = Encode(Decode(bytes, Encoding::Ansi), Encoding::Utf16Le); };
+    for (Line& line : doc.lines) {
+        convert(line.bytes);
+        convert(line.end);
+    }
+    convert(doc.newLineEnd);
+    doc.prefix = "\xFF\xFE";
+    doc.encoding = Encoding::Utf16Le;
+}
+
 void SetValue(Document& doc, const std::wstring& section, const std::wstring& key,
               const std::wstring& value) {
+    if (doc.encoding == Encoding::Ansi &&
+        !(text::Fits(section, CP_ACP) && text::Fits(key, CP_ACP) && text::Fits(value, CP_ACP))) {
+        MakeUnicode(doc);
+    }
     size_t header = FindSection(doc, section);
     if (header == NotFound) {
         InsertLine(doc, doc.lines.size(), L"[" + section + L"]");
@@ -520,11 +538,11 @@ bool WriteString(const std::wstring& path, const std::wstring& section, const st
     return files::Replace(path, after);
 }
 
-bool CanHold(const std::wstring& path, const std::wstring& text) {
+bool Unreadable(const std::wstring& path) {
     std::string bytes;
     Document doc;
-    if (files::ReadWhole(path, bytes) == ReadResult::Read && !Parse(bytes, doc)) return false;
-    return Decode(Encode(text, doc.encoding), doc.encoding) == text;
+    ReadResult read = files::ReadWhole(path, bytes);
+    return read == ReadResult::Failed || (read == ReadResult::Read && !Parse(bytes, doc));
 }
 
 double ParseNumber(const std::wstring& text) {

@@ -8,9 +8,11 @@
 //  - Text in the file is in the ANSI code page, or in UTF-16 (little or big endian) when
 //    the file begins with that byte order mark; it is UTF-16 on this side. A file that
 //    begins with a UTF-8 mark (saved so by an editor) is read and written as UTF-8. A
-//    file is never converted: its mark, byte order and line ends stay, and a new file is
-//    ANSI. A file that is not valid text in its encoding (UTF-16 with an odd byte count,
-//    bad UTF-8, a UTF-32 mark) reads as empty and every write to it fails.
+//    file keeps its mark, byte order and line ends, and a new file is ANSI, until a write
+//    brings a letter the ANSI code page cannot hold: the file is then rewritten once in
+//    UTF-16 (little endian, with its mark), never with a "?" in place of the letter. A
+//    file that is not valid text in its encoding (UTF-16 with an odd byte count, bad
+//    UTF-8, a UTF-32 mark) reads as empty and every write to it fails.
 //  - A value read back loses one pair of enclosing quotes (double or single).
 //  - A read returns at most ReadLimit characters (the 1024-character buffer of the
 //    profile functions, terminator included).
@@ -53,10 +55,9 @@ std::vector<std::wstring> KeyNames(const std::wstring& path, const std::wstring&
 bool WriteString(const std::wstring& path, const std::wstring& section, const std::wstring& key,
                  const std::wstring& value);
 
-// Whether text survives being written to the file at path and read back: an ANSI file
-// (a new one too) holds only the letters of the system's code page, the others would be
-// written as "?".
-bool CanHold(const std::wstring& path, const std::wstring& text);
+// Whether the file exists but cannot be read or is no text in its encoding: it reads as
+// empty and nothing is ever written to it.
+bool Unreadable(const std::wstring& path);
 
 // Lenient numeric parse of the runtime: blanks, tabs and line feeds skipped (anywhere),
 // longest numeric prefix (sign, digits, decimal point, exponent E or D, "&H" hexadecimal,

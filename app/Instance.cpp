@@ -1,5 +1,6 @@
 #include "app/Instance.h"
 
+#include "app/IniFile.h"
 #include "app/Settings.h"
 #include "common/TempName.h"
 #include "app/UiService.h"
@@ -45,6 +46,19 @@ static void RemoveStrayTemporaries(const std::wstring& folder) {
     } while (FindNextFileW(search.Get(), &found));
 }
 
+// A settings file that cannot be read (damaged, or not text in its own encoding) loads as
+// no configuration, and every write to it is refused so that what it holds is never lost.
+// Whoever started the program by hand is told which file it is; an unattended run shows
+// no box.
+static void TellUnreadableSettings() {
+    if (AutoLaunch || !ini::Unreadable(IniPath)) return;
+    Ui().ShowMessage(nullptr,
+                     L"Le fichier de réglages ne peut pas être lu :\r\n" + IniPath +
+                         L"\r\n\r\nRien ne sera écrit dans ce fichier : les réglages de cette session ne seront pas "
+                         L"enregistrés.",
+                     AppTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
 bool StartProgram(const std::wstring& arguments) {
     int major = BASTIDE_VERSION_MAJOR;
     int minor = BASTIDE_VERSION_MINOR;
@@ -61,5 +75,6 @@ bool StartProgram(const std::wstring& arguments) {
     // Only now: a temporary of the instance that runs must not go when a second one is refused.
     RemoveStrayTemporaries(ProgramDirectory());
     LoadGeneralSettings(ProgramDirectory(), arguments);
+    TellUnreadableSettings();
     return true;
 }

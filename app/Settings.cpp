@@ -293,6 +293,13 @@ void ListConfigurations(HWND list) {
     }
 }
 
+bool IsLineSelected(int line) {
+    if (line < 0) return false;
+    size_t i = static_cast<size_t>(line);
+    return i < Config.Selected.size() && i < Config.Sources.size() && i < Config.Destinations.size() &&
+           Config.Selected[i] != 0 && !Config.Sources[i].empty() && !Config.Destinations[i].empty();
+}
+
 short LastUsedLine() {
     for (int n = MaxLineIndex; n >= 1; --n) {
         if (!Config.Sources[n].empty() || !Config.Destinations[n].empty()) return static_cast<short>(n);

@@ -101,6 +101,9 @@ void SizeLineArrays();
 void LoadGeneralSettings(const std::wstring& programDirectory, const std::wstring& arguments);
 void LoadConfiguration();
 
+// A line takes part in a run when it is selected and both its sides are filled in.
+bool IsLineSelected(int line);
+
 void LoadExclusions(int line);
 std::wstring GetExclusionsText(int line);
 void SetExclusionsFromText(const std::wstring& text, int line);

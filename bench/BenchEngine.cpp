@@ -8,9 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Settings.h"
+#include "engine/CopyEngine.h"
 #include "engine/RunState.h"
-#include "engine/Walk.h"
 
 namespace {
 
@@ -20,21 +19,19 @@ double Milliseconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end) {
     return (end.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
 }
 
-void TreePass(const std::wstring& source, const std::wstring& destination) {
-    Options.ArbreMode = -1;
-    ProcessLine(source, destination, true);
-    Options.ArbreMode = 0;
+void TreePass(CopyEngine& engine, const std::wstring& source, const std::wstring& destination) {
+    engine.ProcessLine(source, destination, Pass::Tree);
     CurrentRun.TotalBytes = 0;
 }
 
-void AnalysisPass(const std::wstring& source, const std::wstring& destination) {
-    ProcessLine(source, destination, true);
+void AnalysisPass(CopyEngine& engine, const std::wstring& source, const std::wstring& destination) {
+    engine.ProcessLine(source, destination, Pass::Analysis);
 }
 
-void CopyPass(const std::wstring& source, const std::wstring& destination) {
+void CopyPass(CopyEngine& engine, const std::wstring& source, const std::wstring& destination) {
     if (CurrentRun.Aborted || CurrentRun.TotalBytes <= 0) return;
     CurrentRun.WorkStarted = true;
-    ProcessLine(source, destination, false);
+    engine.ProcessLine(source, destination, Pass::Copy);
 }
 
 }  // namespace
@@ -45,15 +42,15 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     std::wstring mode = argv[1], source = argv[2], destination = argv[3];
-    Config.Modifie = 1;
-    ExtendedCopyAvailable = 2;
-    RunMode = 0;
+    RunRequest request;
+    SilentRunView view;
+    CopyEngine engine(request, view, CurrentRun);
 
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
-    if (mode != L"analysis") TreePass(source, destination);
-    AnalysisPass(source, destination);
-    if (mode == L"full") CopyPass(source, destination);
+    if (mode != L"analysis") TreePass(engine, source, destination);
+    AnalysisPass(engine, source, destination);
+    if (mode == L"full") CopyPass(engine, source, destination);
     QueryPerformanceCounter(&end);
 
     printf("%.1f ms  (directories %d, bytes to copy %lld, copied %lld, errors %d)\n", Milliseconds(start, end),

@@ -16,4 +16,15 @@ std::wstring FromCodePage(const std::string& bytes, UINT codePage);
 inline std::string ToAnsi(const std::wstring& text) { return ToCodePage(text, CP_ACP); }
 inline std::wstring FromAnsi(const std::string& bytes) { return FromCodePage(bytes, CP_ACP); }
 
+// Whether every character of text has its own byte form in the code page (none would
+// come back as "?").
+bool Fits(const std::wstring& text, UINT codePage);
+
+// A text file that stays ANSI while everything fits, and is written in UTF-8 after its
+// byte order mark as soon as one character does not: no name is ever replaced by "?".
+std::string ToAnsiOrUtf8(const std::wstring& text);
+// The text of such a file, or of any file that begins with a UTF-8 or UTF-16 mark
+// (an editor may have saved it so); bytes without a mark are ANSI.
+std::wstring FromAnsiOrMarked(const std::string& bytes);
+
 }  // namespace text

@@ -282,6 +282,9 @@ void BstF3::StoreOptions() {
         WriteSetting(PositionSection, OptionTable[i].key, value ? L"-1" : L"0");
     }
     for (int i = 0; i < 2; ++i) {
+        // A list without any sound file beside the program could not show the choice
+        // stored: it is kept, not erased.
+        if (SendMessageW(fichSonCb_[i], CB_GETCURSEL, 0, 0) == CB_ERR) continue;
         SoundNames[i] = ComboText(fichSonCb_[i]);
         WriteSetting(PositionSection, std::wstring(L"Signal") + SoundPrefixes[i], SoundNames[i]);
     }

@@ -6,18 +6,15 @@
 #include "app/Settings.h"
 #include "app/UiService.h"
 #include "app/Utils.h"
+#include "engine/CopyEngine.h"
 #include "engine/ErrorLog.h"
 #include "engine/FrmConfirm.h"
 #include "engine/RunState.h"
 #include "engine/Statistics.h"
-#include "engine/Surplus.h"
-#include "engine/Walk.h"
 #include "res/resource.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
-
-std::wstring RunDurationText;
 
 namespace {
 
@@ -80,13 +77,14 @@ HICON DirectionIcon(int mode) {
 
 }  // namespace
 
-Copie::Copie(RunHost& host, bool manual) : host_(host), manual_(manual) {}
+Copie::Copie(RunHost& host, RunRequest request)
+    : host_(host), request_(std::move(request)), followAnalysis_(request_.options.SuiviAnalyse != 0) {}
 
 Copie::~Copie() {
     if (hwnd_) KillTimer(hwnd_, LogTimerId);
 }
 
-std::wstring Copie::Caption() const { return modes::Of(RunMode).caption; }
+std::wstring Copie::Caption() const { return modes::Of(request_.mode).caption; }
 
 bool Copie::Load(HWND owner) {
     if (!CreateForm(owner, Caption(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME, 0,
@@ -94,7 +92,7 @@ bool Copie::Load(HWND owner) {
         return false;
     }
     CreateControls();
-    SendMessageW(analyseChk_, BM_SETCHECK, Options.SuiviAnalyse ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(analyseChk_, BM_SETCHECK, followAnalysis_ ? BST_CHECKED : BST_UNCHECKED, 0);
     ShowProgressValue(0);
     ForgetShownTexts();
     AppendLog(L"Début de la " + Caption());
@@ -111,10 +109,11 @@ void Copie::CreateControls() {
         SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
         return control;
     };
-    imgSrc_ = picture(MarginTw, ShellIcon(RunMode == 1 ? 8 : 3), true);
-    imgSens_ = picture(FormWidthTw / 2 - 360, DirectionIcon(RunMode), true);
+    const int mode = request_.mode;
+    imgSrc_ = picture(MarginTw, ShellIcon(mode == 1 ? 8 : 3), true);
+    imgSens_ = picture(FormWidthTw / 2 - 360, DirectionIcon(mode), true);
     imgAtt_ = picture(FormWidthTw / 2 + 240, LoadIconW(nullptr, IDI_WARNING), false);
-    imgDest_ = picture(FormWidthTw - MarginTw - 120 - 480, ShellIcon(RunMode == 1 ? 3 : 8), true);
+    imgDest_ = picture(FormWidthTw - MarginTw - 120 - 480, ShellIcon(mode == 1 ? 3 : 8), true);
 
     const int labelTop[LabelCount] = {780, 1050, 1320, 1590, 1860, 2130};
     for (int i = 0; i < LabelCount; ++i) {
@@ -158,7 +157,6 @@ void Copie::Run(HWND owner) {
     SetTimer(hwnd_, LogTimerId, LogFlushIntervalMs, nullptr);
     // The run window has no button of its own: the progress shows on its owner's.
     taskbar_ = std::make_unique<taskbar::RunProgress>(taskbar::ButtonOf(owner ? owner : hwnd_));
-    ScopedRunView shownHere(*this);
     ShowModal(owner);
 }
 
@@ -240,9 +238,15 @@ ConfirmAnswer Copie::ConfirmReplace(const std::wstring& fileName) {
     return ::ConfirmReplace(hwnd_, fileName);
 }
 
+void Copie::ShowLineDone(int line) { host_.ShowLineDone(line); }
+
+void Copie::BeginComparisonList() { host_.BeginComparisonList(); }
+
+void Copie::ShowAnalysisChoice(bool shown) { ShowWindow(analyseChk_, shown ? SW_SHOW : SW_HIDE); }
+
 void Copie::ShowCriticalMessage(const std::wstring& text, const std::wstring& title) {
     // A run nobody watches shows no box: it would wait forever for an answer.
-    if (!manual_ || AutoLaunch) return;
+    if (!request_.manual || request_.unattended) return;
     FlushLog();
     taskbar::PausedWhileAsking asking(taskbar_.get());
     Ui().ShowMessage(hwnd_, text, title, MB_OK | MB_ICONSTOP);
@@ -255,116 +259,31 @@ void Copie::OnFirstActivation() {
     started_ = true;
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     ProcessPendingEventsNow();
-    if (RunMode == 2) ComparePass();
-    else CopyRun();
-}
-
-void Copie::RunSelectedLines(bool analysisOnly, bool copyPass) {
-    for (int i = 0; i <= MaxLineIndex; ++i) {
-        if (!IsLineSelected(i)) continue;
-        if (copyPass) CurrentRun.WorkStarted = true;
-        LoadExclusions(i);
-        RunLine(PathsOfLine(i, host_.SourcePath(i), host_.DestinationPath(i)), analysisOnly);
-        if (CurrentRun.Aborted) return;
-        if (copyPass) {
-            host_.ShowLineDone(i);
-            ProcessEvents();
-        }
-    }
-}
-
-void Copie::CopyRun() {
-    RunState& run = CurrentRun;
-    // A run nobody watches never asks: an existing copy is replaced as "&Tous" would.
-    run.AskConfirmation = Config.Confirmation != 1 && manual_ && !AutoLaunch;
-    run.StartTimer = WholeSecondsSinceMidnight();
-    run.Aborted = false;
-    run.TotalBytes = 0;
-    BeginEngineRun();
-
-    SetProgressStyle(2);
-    SetLabel(1, L"Copie de l'arborescence...");
-    SetLabel(3, L"Aucun répertoire créé");
-    run.DirsRead = 0;
-    run.DirsCreated = 0;
-    if (!Options.ArbreMode) {
-        // The tree pass creates every missing destination directory first.
-        Options.ArbreMode = -1;
-        RunSelectedLines(true, false);
-        Options.ArbreMode = 0;
-
-        // A mirrored run first removes what the copy would not leave as it is.
-        if (Options.SynchroCopie && !run.Aborted) RemoveSurplusFiles(host_);
-        run.TotalBytes = 0;
-        if (!run.Aborted) {
-            SetProgressStyle(2);
-            ShowWindow(analyseChk_, SW_SHOW);
-            SetLabel(1, L"Analyse de la copie...");
-            SetLabel(3, L"Analyse de :");
-        }
-    }
-    ProcessEvents();
-    run.FilesToCopy = 0;
-    if (!run.Aborted) RunSelectedLines(true, false);
-    ForgetTreeListings();
-
-    if (!run.Aborted && !Options.ArbreMode) {
-        SetProgress(0);
-        SetProgressStyle(0);
-        ShowWindow(analyseChk_, SW_HIDE);
-        SetLabel(2, L"Temps restant: Calcul en cours ...");
-        run.StartTimer = WholeSecondsSinceMidnight();
-        run.CopiedBytes = 0;
-        run.RateBaseBytes = 0;
-        // Files to copy that hold no byte (empty files) are copied all the same.
-        if ((run.TotalBytes > 0 || run.FilesToCopy > 0) && !run.Aborted) RunSelectedLines(false, true);
-    }
-    EndOfRun();
-}
-
-void Copie::ComparePass() {
-    RunState& run = CurrentRun;
-    run.Aborted = false;
-    run.TotalBytes = 0;
-    BeginEngineRun();
-    SetProgressStyle(2);
-    run.FilesToCopy = 0;
-    SetLabel(1, L"Comparaison en cours...");
-    SetLabel(0, L"");
-    SetLabel(2, L"");
-    SetLabel(5, L"");
-    host_.BeginComparisonList();
-    ProcessEvents();
-
-    for (int i = 0; i <= MaxLineIndex; ++i) {
-        if (!IsLineSelected(i)) continue;
-        std::wstring header = std::wstring(L"***** ") + modes::Of(CompareReverse ? 1 : 0).name + L" n°" +
-                              std::to_wstring(i + 1);
-        host_.AddComparisonLine(header);
-        AppendLog(header);
-        LoadExclusions(i);
-        RunLine(PathsOfLine(i, host_.SourcePath(i), host_.DestinationPath(i)), true);
-        if (run.Aborted) break;
-    }
-
-    if (run.Aborted) {
-        host_.AddComparisonLine(L"***** Comparaison interrompue");
-        AppendLog(L"***** Comparaison interrompue");
+    CopyEngine engine(request_, *this, CurrentRun);
+    engine_ = &engine;
+    if (request_.mode == 2) {
+        engine.ComparisonRun();
+        engine_ = nullptr;
+        EndOfComparison();
     } else {
-        RecordDuration();
-        run.ErrorCount = run.FilesToCopy;
-        host_.AddComparisonLine(L"***** Fin de la comparaison");
-        AppendLog(L"***** Fin de la comparaison");
+        engine.BackupRun();
+        engine_ = nullptr;
+        EndOfRun();
     }
+}
+
+void Copie::EndOfComparison() {
+    RunState& run = CurrentRun;
+    if (!run.Aborted) RecordDuration();
     if (run.TotalBytes != 0 || run.FilesToCopy > 0) {
         std::wstring summary = std::to_wstring(run.FilesToCopy) + L" fichier(s) à copier soit " +
                                FormatSize(static_cast<double>(run.TotalBytes)) + L" (" + GroupDigits(run.TotalBytes) +
                                L" octets)";
         host_.SetComparisonLabel(summary);
         AppendLog(summary);
-        AppendLog(L"Durée de la " + Caption() + L" : " + RunDurationText);
+        AppendLog(L"Durée de la " + Caption() + L" : " + CurrentRun.DurationText);
     } else {
-        host_.SetComparisonLabel(std::wstring(L"Aucun fichier à ") + modes::Of(CompareReverse ? 1 : 0).noFileTo);
+        host_.SetComparisonLabel(std::wstring(L"Aucun fichier à ") + modes::Of(request_.compareReverse ? 1 : 0).noFileTo);
     }
     host_.EndComparisonList();
     FlushLog();
@@ -373,13 +292,13 @@ void Copie::ComparePass() {
 }
 
 void Copie::RecordDuration() {
-    RunDurationText = FormatDuration(GetTickCount64() - static_cast<ULONGLONG>(startTime_));
+    CurrentRun.DurationText = FormatDuration(GetTickCount64() - static_cast<ULONGLONG>(startTime_));
 }
 
 void Copie::EndOfRun() {
     RunState& run = CurrentRun;
     RecordDuration();
-    if (run.ErrorCount == 0 || AutoLaunch) {
+    if (run.ErrorCount == 0 || request_.unattended) {
         FlushLog();
         OnUnload();
         Close();
@@ -387,7 +306,7 @@ void Copie::EndOfRun() {
     }
     finished_ = true;
     AppendLog(L"Fin de la " + Caption() + L" " + std::to_wstring(run.ErrorCount) + L" erreur(s).");
-    AppendLog(L"Durée de la " + Caption() + L" : " + RunDurationText);
+    AppendLog(L"Durée de la " + Caption() + L" : " + CurrentRun.DurationText);
     FlushLog();
     SetWindowTextW(cmd_, L"Fermer");
     EnableWindow(cmd_, TRUE);
@@ -402,7 +321,7 @@ void Copie::OnCmdClick() {
         Close();
         return;
     }
-    std::wstring question = std::wstring(L"Voulez-vous interrompre la ") + ModeWord(RunMode) + L" ?";
+    std::wstring question = std::wstring(L"Voulez-vous interrompre la ") + ModeWord(request_.mode) + L" ?";
     taskbar::PausedWhileAsking asking(taskbar_.get());
     if (Ui().ShowMessage(hwnd_, question, GetText(hwnd_), MB_YESNO | MB_ICONQUESTION) == IDYES) {
         EnableWindow(cmd_, FALSE);
@@ -411,19 +330,17 @@ void Copie::OnCmdClick() {
 }
 
 void Copie::OnAnalyseChkClick() {
-    Options.SuiviAnalyse = SendMessageW(analyseChk_, BM_GETCHECK, 0, 0) == BST_CHECKED ? -1 : 0;
+    followAnalysis_ = SendMessageW(analyseChk_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (engine_) engine_->SetFollowAnalysis(followAnalysis_);
 }
 
 void Copie::OnUnload() {
     if (unloaded_) return;
     unloaded_ = true;
     if (taskbar_) taskbar_->End();
-    WriteSetting(PositionSection, L"SuiviAnalyse", Options.SuiviAnalyse ? L"-1" : L"0");
+    WriteSetting(PositionSection, L"SuiviAnalyse", followAnalysis_ ? L"-1" : L"0");
     if (CurrentRun.ErrorCount > 0) {
-        // The logs live beside the settings file, that is in the program's directory.
-        std::wstring directory = SplitPath(IniPath).first;
-        if (!directory.empty() && directory.back() == L'\\') directory.pop_back();
-        WriteErrorLog(ErrorLogPathIn(directory, CurrentConfigName, RunMode), logText_);
+        WriteErrorLog(ErrorLogPathIn(request_.logDirectory, request_.configName, request_.mode), logText_);
     }
 }
 

@@ -5,19 +5,22 @@
 #include "app/Form.h"
 #include "app/Taskbar.h"
 #include "engine/RunHost.h"
+#include "engine/RunRequest.h"
 #include "engine/RunView.h"
 
 #include <memory>
 #include <string>
 
+class CopyEngine;
+
 class Copie : public Form, public RunView {
 public:
-    // manual: the user started the run; a run of the daily timer or of "Auto" asks nothing.
-    Copie(RunHost& host, bool manual);
+    // A run of the daily timer or of "Auto" (request.manual off) asks nothing.
+    Copie(RunHost& host, RunRequest request);
     ~Copie() override;
 
-    // Load: creates the window for the current RunMode. Run(): shows it modally over owner;
-    // returns when it has closed.
+    // Load: creates the window for the request's kind of run. Run(): shows it modally over
+    // owner; returns when it has closed.
     bool Load(HWND owner);
     void Run(HWND owner);
 
@@ -26,6 +29,8 @@ public:
     const std::wstring& LogText() const { return logText_; }
     void FlushLog();
     bool Finished() const { return finished_; }
+    // Whether the user leaves "Suivi de l'analyse" ticked.
+    bool FollowsAnalysis() const { return followAnalysis_; }
     std::wstring Caption() const;
 
     // Controls, by their names.
@@ -48,6 +53,9 @@ public:
     void ProcessEvents() override;
     ConfirmAnswer ConfirmReplace(const std::wstring& fileName) override;
     void ShowCriticalMessage(const std::wstring& text, const std::wstring& title) override;
+    void ShowLineDone(int line) override;
+    void BeginComparisonList() override;
+    void ShowAnalysisChoice(bool shown) override;
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -59,16 +67,16 @@ protected:
 private:
     void CreateControls();
     void OnFirstActivation();
-    void CopyRun();
-    void ComparePass();
-    void RunSelectedLines(bool analysisOnly, bool markDoneLines);
+    void EndOfComparison();
     void EndOfRun();
     void RecordDuration();
     void OnUnload();
     void SetSourceLabel(int index, const std::wstring& text);
 
     RunHost& host_;
-    bool manual_;
+    const RunRequest request_;
+    CopyEngine* engine_ = nullptr;  // while the run goes on
+    bool followAnalysis_ = false;
     HWND lbl_[LabelCount] = {};
     HWND progBar_ = nullptr;
     HWND ecTxt_ = nullptr;
@@ -91,6 +99,3 @@ private:
     std::wstring pendingLog_;
     DWORD lastLogFlush_ = 0;
 };
-
-// The run's duration, "hh:nn:ss", set when a run ends.
-extern std::wstring RunDurationText;

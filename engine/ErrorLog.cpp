@@ -45,7 +45,7 @@ std::wstring ErrorLogPath(const std::wstring& configName, int mode) {
 }
 
 bool WriteErrorLog(const std::wstring& path, const std::wstring& logText) {
-    return files::Replace(path, text::ToAnsi(logText), LogOperations());
+    return files::Replace(path, text::ToAnsiOrUtf8(logText), LogOperations());
 }
 
 bool WriteErrorLog(int mode, const std::wstring& logText) {
@@ -57,5 +57,5 @@ std::wstring ReadErrorLog(const std::wstring& path) {
     if (!FileExists(path)) return L"";
     std::string bytes;
     if (files::ReadWhole(path, bytes) != files::ReadResult::Read) return L"";
-    return text::FromAnsi(bytes);
+    return text::FromAnsiOrMarked(bytes);
 }

@@ -2,63 +2,65 @@
 
 #include <cmath>
 
-#include "app/Settings.h"
-#include "common/TempName.h"
 #include "app/Utils.h"
+#include "common/TempName.h"
+#include "engine/CopyEngine.h"
 #include "engine/FileOps.h"
-#include "engine/RunState.h"
-#include "engine/RunView.h"
 #include "engine/SafeCopy.h"
 #include "engine/Statistics.h"
 #include "engine/Walk.h"
 
 namespace {
 
-constexpr short ComparisonMode = 2;
 constexpr DWORD SharingViolation = 32;
 
 uint64_t FileTimeValue(const FILETIME& time) {
     return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-int32_t PercentOf(int64_t bytes) {
-    if (bytes == 0 || CurrentRun.TotalBytes <= 0) return 0;
-    return static_cast<int32_t>(std::llround(static_cast<double>(bytes) / CurrentRun.TotalBytes * 100));
+}  // namespace
+
+int32_t CopyEngine::PercentOf(int64_t bytes) const {
+    if (bytes == 0 || run_.TotalBytes <= 0) return 0;
+    return static_cast<int32_t>(std::llround(static_cast<double>(bytes) / run_.TotalBytes * 100));
 }
 
-std::wstring PercentLine(int32_t percent, int64_t copied) {
+std::wstring CopyEngine::PercentLine(int32_t percent, int64_t copied) const {
     return std::to_wstring(percent) + L"% copiés (" + FormatSize(static_cast<double>(copied)) + L" de " +
-           FormatSize(static_cast<double>(CurrentRun.TotalBytes)) + L")";
+           FormatSize(static_cast<double>(run_.TotalBytes)) + L")";
 }
 
 // Progress of the block copy. A call that arrives while one is being handled (from the
 // events it lets through) only lets events through.
-void CopyProgress(int64_t transferred) {
-    static bool busy = false;
-    if (busy) {
-        View().ProcessEvents();
-        return;
-    }
-    busy = true;
-    int64_t copied = transferred + CurrentRun.CopiedBytes;
-    CurrentRun.PercentDone = PercentOf(copied);
-    View().SetProgress(CurrentRun.PercentDone);
-    View().SetLabel(3, PercentLine(CurrentRun.PercentDone, copied));
-    View().ProcessEvents();
-    busy = false;
+void CopyEngine::OnCopyProgress(int64_t transferred, void* context) {
+    static_cast<CopyEngine*>(context)->CopyProgress(transferred);
 }
 
-ConfirmAnswer ConfirmReplace(const std::wstring& fileName) {
-    ConfirmAnswer answer = View().ConfirmReplace(fileName);
-    View().ProcessEvents();
+void CopyEngine::CopyProgress(int64_t transferred) {
+    if (progressBusy_) {
+        view_.ProcessEvents();
+        return;
+    }
+    progressBusy_ = true;
+    int64_t copied = transferred + run_.CopiedBytes;
+    run_.PercentDone = PercentOf(copied);
+    view_.SetProgress(run_.PercentDone);
+    view_.SetLabel(3, PercentLine(run_.PercentDone, copied));
+    view_.ProcessEvents();
+    progressBusy_ = false;
+}
+
+ConfirmAnswer CopyEngine::AskReplace(const std::wstring& fileName) {
+    ConfirmAnswer answer = view_.ConfirmReplace(fileName);
+    view_.ProcessEvents();
     return answer;
 }
 
 // Whether the existing copy may be replaced; a new copy is made without a question.
-bool DecideCopy(const std::wstring& name, bool isNew) {
-    RunState& run = CurrentRun;
+bool CopyEngine::DecideCopy(const std::wstring& name, bool isNew) {
+    RunState& run = run_;
     if (!run.AskConfirmation || isNew) return true;
-    switch (ConfirmReplace(name)) {
+    switch (AskReplace(name)) {
     case ConfirmAnswer::Yes:
         return true;
     case ConfirmAnswer::All:
@@ -73,16 +75,16 @@ bool DecideCopy(const std::wstring& name, bool isNew) {
     return false;
 }
 
-void RecordCopyFailure(DWORD error, const std::wstring& loggedPath, const std::wstring& name) {
+void CopyEngine::RecordCopyFailure(DWORD error, const std::wstring& loggedPath, const std::wstring& name) {
     RecordRunError(error, L"Fichier: " + loggedPath);
-    if (Options.ContinueOnError == 0 && error == SharingViolation) CurrentRun.BusyFile = name;
+    if (request_.options.ContinueOnError == 0 && error == SharingViolation) run_.BusyFile = name;
 }
 
 // Copy, retry over a normal file, failure accounting, attribute and time fixes, and the
 // byte count, which is counted even for a failed copy so the percentage can reach 100.
 // After a failed copy the existing copy is left exactly as it was (its data, its time and
 // its attributes), so the next run still sees it as outdated and copies the file again.
-void CopyAndAccount(const std::wstring& sourcePath, const std::wstring& copyPath, const FileRecord& record,
+void CopyEngine::CopyAndAccount(const std::wstring& sourcePath, const std::wstring& copyPath, const FileRecord& record,
                     const std::wstring& loggedPath) {
     DWORD error = 0;
     bool copied = CopyOneFile(sourcePath, copyPath, error);
@@ -96,20 +98,20 @@ void CopyAndAccount(const std::wstring& sourcePath, const std::wstring& copyPath
         }
     }
     if (copied) {
-        ++CurrentRun.FilesCopied;
-        CurrentRun.CopiedFileBytes += static_cast<int64_t>(record.size);
-        if ((record.attributes & FILE_ATTRIBUTE_READONLY) && Options.DelReadOnly != 0) {
+        ++run_.FilesCopied;
+        run_.CopiedFileBytes += static_cast<int64_t>(record.size);
+        if ((record.attributes & FILE_ATTRIBUTE_READONLY) && request_.options.DelReadOnly != 0) {
             ClearReadOnly(copyPath, record.attributes);
         }
-        if (Options.SynchroDate != 0) CopyTimeStamps(copyPath, record);
+        if (request_.options.SynchroDate != 0) CopyTimeStamps(copyPath, record);
     }
-    CurrentRun.CopiedBytes += static_cast<int64_t>(record.size);
+    run_.CopiedBytes += static_cast<int64_t>(record.size);
 }
 
 // The temporary files that copies cut short (a killed run, a power cut) left in a target
 // folder: removed before the first copy into the folder. Only names the copy itself gives
 // are taken, never a user's file.
-void RemoveLeftovers(const std::wstring& targetDir) {
+void CopyEngine::RemoveLeftovers(const std::wstring& targetDir) {
     if (!FirstCopyInto(targetDir)) return;
     WIN32_FIND_DATAW data;
     std::vector<std::wstring> leftovers;
@@ -128,10 +130,10 @@ void RemoveLeftovers(const std::wstring& targetDir) {
     }
 }
 
-void DeleteSurplusFile(const FileRecord& file, const std::wstring& walkedDir) {
-    RunState& run = CurrentRun;
+void CopyEngine::DeleteSurplusFile(const FileRecord& file, const std::wstring& walkedDir) {
+    RunState& run = run_;
     std::wstring path = walkedDir + file.name;
-    View().SetPathLabel(2, path);
+    view_.SetPathLabel(2, path);
     bool deleted = FileOps::Delete(path);
     if (!deleted && (file.attributes & FILE_ATTRIBUTE_READONLY)) {
         // A read-only copy is made a normal file first, as the copy pass does before it
@@ -141,31 +143,31 @@ void DeleteSurplusFile(const FileRecord& file, const std::wstring& walkedDir) {
     }
     if (deleted) {
         ++run.FilesDeleted;
-        View().SetLabel(3, std::to_wstring(run.FilesDeleted) + L" fichier(s) effacé(s) sur la destination ");
+        view_.SetLabel(3, std::to_wstring(run.FilesDeleted) + L" fichier(s) effacé(s) sur la destination ");
     } else {
         // A file that stays (read-only, in use) leaves the destination unlike the source:
         // the user learns it from the log, and the run counts it as an error.
         DWORD error = GetLastError();
         ++run.ErrorCount;
-        if (run.ErrorCount == 1) View().ShowFirstError();
-        View().AppendLog(L"Erreur: " + std::to_wstring(error) + L" - " + L"Fichier non effacé: " + path);
+        if (run.ErrorCount == 1) view_.ShowFirstError();
+        view_.AppendLog(L"Erreur: " + std::to_wstring(error) + L" - " + L"Fichier non effacé: " + path);
     }
-    View().ProcessEvents();
+    view_.ProcessEvents();
 }
 
-void ListDifference(const FileRecord& file, const std::wstring& targetDir, const wchar_t* status) {
-    RunState& run = CurrentRun;
+void CopyEngine::ListDifference(const FileRecord& file, const std::wstring& targetDir, const wchar_t* status) {
+    RunState& run = run_;
     ++run.FilesToCopy;
     std::wstring line = targetDir + file.name + status;
-    View().AddComparisonLine(line);
-    View().AppendLog(line);
-    View().SetLabel(2, std::to_wstring(run.FilesToCopy) + L" fichier(s) à copier ");
-    View().ProcessEvents();
+    view_.AddComparisonLine(line);
+    view_.AppendLog(line);
+    view_.SetLabel(2, std::to_wstring(run.FilesToCopy) + L" fichier(s) à copier ");
+    view_.ProcessEvents();
 }
 
-void CopyFileOfDirectory(const FileRecord& file, const std::wstring& sourceDir, const std::wstring& targetDir,
+void CopyEngine::CopyFileOfDirectory(const FileRecord& file, const std::wstring& sourceDir, const std::wstring& targetDir,
                          bool isNew) {
-    RunState& run = CurrentRun;
+    RunState& run = run_;
     run.CopyThisFile = DecideCopy(file.name, isNew);
     if (!run.CopyThisFile) return;
     ShowProgress(file.name, sourceDir, targetDir);
@@ -173,16 +175,16 @@ void CopyFileOfDirectory(const FileRecord& file, const std::wstring& sourceDir, 
     std::wstring sourcePath = sourceDir + file.name;
     CopyAndAccount(sourcePath, targetDir + file.name, file, sourcePath);
     ShowProgress(file.name, sourceDir, targetDir);
-    UpdateTiming();
+    UpdateTiming(run_, view_);
 }
 
 // What the pass does with a file that is to be copied.
-void FileAction(const FileRecord& file, const std::wstring& sourceDir, const std::wstring& targetDir,
+void CopyEngine::FileAction(const FileRecord& file, const std::wstring& sourceDir, const std::wstring& targetDir,
                 const wchar_t* status, bool isNew) {
-    RunState& run = CurrentRun;
+    RunState& run = run_;
     if (run.AnalysisOnly) {
         run.TotalBytes += static_cast<int64_t>(file.size);
-        if (RunMode == ComparisonMode) ListDifference(file, targetDir, status);
+        if (ComparisonMode()) ListDifference(file, targetDir, status);
         else if (run.SurplusPass) DeleteSurplusFile(file, sourceDir);
         // Counted as well as measured: an empty file to copy adds no byte, yet it must
         // be copied.
@@ -192,29 +194,41 @@ void FileAction(const FileRecord& file, const std::wstring& sourceDir, const std
     CopyFileOfDirectory(file, sourceDir, targetDir, isNew);
 }
 
-void ShowAnalysedFile(const std::wstring& path) {
-    if (CurrentRun.AnalysisOnly && RunMode != ComparisonMode && Options.SuiviAnalyse != 0 &&
-        Options.ArbreMode == 0) {
-        View().SetPathLabel(2, path);
-        View().ProcessEvents();
+void CopyEngine::ShowAnalysedFile(const std::wstring& path) {
+    if (run_.AnalysisOnly && !ComparisonMode() && followAnalysis_) {
+        view_.SetPathLabel(2, path);
+        view_.ProcessEvents();
     }
 }
 
 // A mirrored backup or restore brings every copy back to its source's version, a copy
 // newer than its source too.
-bool MirroredRun() { return Options.SynchroCopie != 0 && RunMode != ComparisonMode; }
+bool CopyEngine::MirroredRun() const { return request_.options.SynchroCopie != 0 && !ComparisonMode(); }
 
-void DecideFile(const FileRecord& file, const std::wstring& sourceDir, const std::wstring& targetDir,
+// A folder of the destination where the source has a file: the file cannot be copied, and
+// the folder holds an earlier copy that nothing may take away. The mirror removes such a
+// folder before this is reached; left there, it is an error of the run, with both paths.
+void CopyEngine::ReportFolderInPlaceOfFile(const std::wstring& sourcePath, const std::wstring& copyPath) {
+    if (ComparisonMode() || !FirstReportThisRun(L"F" + FoldName(sourcePath))) return;
+    RecordRunError(ERROR_ALREADY_EXISTS, L"Fichier: " + sourcePath + L" non copié, un répertoire porte son nom: " +
+                                             copyPath + L"\\");
+}
+
+void CopyEngine::DecideFile(const FileRecord& file, const std::wstring& sourceDir, const std::wstring& targetDir,
                 TargetIndex& target) {
     const FileRecord* copy = target.Find(file.name);
-    if (CurrentRun.SurplusPass) {
+    if (run_.SurplusPass) {
         // Only what has no counterpart in the source is removed. An outdated copy stays until
         // the copy pass replaces it through a temporary file: a copy that then fails (a file
         // in use, a full disk) leaves the previous copy, never none.
         if (!copy) FileAction(file, sourceDir, targetDir, L" n'existe pas", true);
         return;
     }
-    if (Config.Modifie == 0 && RunMode != ComparisonMode) {
+    if (copy && (copy->attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ReportFolderInPlaceOfFile(sourceDir + file.name, targetDir + copy->name);
+        return;
+    }
+    if (request_.modifie == 0 && !ComparisonMode()) {
         // Every file is copied, without comparing.
         if (copy) FileAction(file, sourceDir, targetDir, L" à remplacer", false);
         else FileAction(file, sourceDir, targetDir, L" à copier", true);
@@ -227,15 +241,18 @@ void DecideFile(const FileRecord& file, const std::wstring& sourceDir, const std
     ShowAnalysedFile(sourceDir + file.name);
     int cmp = CompareFileTimes(file, *copy);
     if (file.size == copy->size && file.attributes == copy->attributes && cmp == 0) return;  // up to date
+    if (cmp == 0 && file.size != copy->size) {
+        // A copy of another size does not hold the source's bytes, whatever the times say.
+        FileAction(file, sourceDir, targetDir, L" à remplacer", false);
+        return;
+    }
     if (cmp == 1) {
         FileAction(file, sourceDir, targetDir, L" est plus ancien", false);
-    } else if (cmp == -1 && (Options.RecentSeul == 0 || MirroredRun())) {
+    } else if (cmp == -1 && (request_.options.RecentSeul == 0 || MirroredRun())) {
         FileAction(file, sourceDir, targetDir, L" est plus récent", false);
     }
     // Same time with another size or attributes, or a newer copy kept: nothing to do.
 }
-
-}  // namespace
 
 FileRecord RecordFrom(const WIN32_FIND_DATAW& data) {
     FileRecord record;
@@ -279,6 +296,7 @@ bool TargetIndex::List() {
     if (!find) return false;
     do {
         FileRecord record = RecordFrom(data);
+        if (IsTemporaryName(record.name)) sawLeftover_ = true;
         std::wstring key = FoldName(record.name);
         entries_.emplace(std::move(key), std::move(record));
     } while (FileOps::FindNext(find.Get(), data));
@@ -322,24 +340,38 @@ const FileRecord* TargetIndex::Find(const std::wstring& name) {
 
 void TargetIndex::Clear() {
     entries_.clear();
-    exists_ = listed_ = false;
+    exists_ = listed_ = sawLeftover_ = false;
 }
 
-void ProcessDirectoryFiles(const std::vector<FileRecord>& files, const std::wstring& sourceDir,
+void CopyEngine::SweepLeftovers(const std::wstring& targetDir, const TargetIndex& index) {
+    if (index.SawLeftovers()) RemoveLeftovers(targetDir);
+}
+
+void CopyEngine::DeleteMirroredFile(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!FileOps::GetAttributesEx(path, data)) return;
+    size_t slash = path.find_last_of(L'\\');
+    FileRecord file;
+    file.name = path.substr(slash + 1);
+    file.attributes = data.dwFileAttributes;
+    DeleteSurplusFile(file, path.substr(0, slash + 1));
+}
+
+void CopyEngine::ProcessDirectoryFiles(const std::vector<FileRecord>& files, const std::wstring& sourceDir,
                            const std::wstring& targetDir, TargetIndex& target) {
     for (const FileRecord& file : files) {
         // The temporary file of a copy cut short (a killed run) is not the user's: it is
         // neither copied, restored nor listed; only the removal of surplus files takes it.
-        bool leftover = !CurrentRun.SurplusPass && IsTemporaryName(file.name);
+        bool leftover = !run_.SurplusPass && IsTemporaryName(file.name);
         if (!(file.attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsSkippedSystemFile(file.name) && !leftover) {
             DecideFile(file, sourceDir, targetDir, target);
         }
-        View().ProcessEvents();
-        if (CurrentRun.Aborted) return;
+        view_.ProcessEvents();
+        if (run_.Aborted) return;
     }
 }
 
-void CopySingleFileLine(const std::wstring& readPath, const std::wstring& writeDir, const FileRecord& record) {
+void CopyEngine::CopySingleFileLine(const std::wstring& readPath, const std::wstring& writeDir, const FileRecord& record) {
     std::wstring sourcePath = readPath;
     if (!sourcePath.empty() && sourcePath.back() == L'\\') sourcePath.pop_back();
     std::wstring copyPath = AddBackslash(writeDir) + record.name;
@@ -351,12 +383,14 @@ void CopySingleFileLine(const std::wstring& readPath, const std::wstring& writeD
     CopyAndAccount(sourcePath, copyPath, record, readPath);
 }
 
-int CompareFileTimes(const FileRecord& source, const FileRecord& copy) {
+int CopyEngine::CompareFileTimes(const FileRecord& source, const FileRecord& copy) const {
     FILETIME s = source.lastWrite;
     const FILETIME& d = copy.lastWrite;
-    if (Options.CorrectEteOff == 0 && Options.RecentSeul != 0 && CompareFileTime(&s, &d) == 1) {
+    if (request_.options.CorrectEteOff == 0 && request_.options.RecentSeul != 0 && source.size == copy.size &&
+        CompareFileTime(&s, &d) == 1) {
         // A copy on a disk that keeps local time (FAT) is an hour behind after a daylight
-        // saving change; a difference of exactly one hour on the clock counts as none.
+        // saving change; a difference of exactly one hour on the clock counts as none. A
+        // copy of another size was edited, not shifted.
         SYSTEMTIME st, dt;
         if (FileTimeToSystemTime(&s, &st) && FileTimeToSystemTime(&d, &dt) && st.wYear == dt.wYear &&
             st.wMonth == dt.wMonth && st.wDay == dt.wDay && st.wMinute == dt.wMinute && st.wSecond == dt.wSecond &&
@@ -368,10 +402,10 @@ int CompareFileTimes(const FileRecord& source, const FileRecord& copy) {
     return CompareFileTime(&s, &d);
 }
 
-bool CopyOneFile(const std::wstring& source, const std::wstring& copy, DWORD& error) {
-    if (ExtendedCopyAvailable >= 1 && Options.AltCopie == 0) {
-        bool done = CopyInBlocks(source, copy, &CopyProgress, &CurrentRun.CopyCancel, error);
-        View().ProcessEvents();
+bool CopyEngine::CopyOneFile(const std::wstring& source, const std::wstring& copy, DWORD& error) {
+    if (request_.extendedCopy >= 1 && request_.options.AltCopie == 0) {
+        bool done = CopyInBlocks(source, copy, &OnCopyProgress, this, &run_.CopyCancel, error);
+        view_.ProcessEvents();
         return done;
     }
     return CopyWithSystem(source, copy, error);
@@ -387,28 +421,38 @@ void CopyTimeStamps(const std::wstring& copy, const FileRecord& source) {
     FILE_BASIC_INFO info{};
     info.CreationTime.QuadPart = static_cast<LONGLONG>(FileTimeValue(source.creation));
     info.LastAccessTime.QuadPart = static_cast<LONGLONG>(FileTimeValue(source.access));
-    info.LastWriteTime.QuadPart = static_cast<LONGLONG>(FileTimeValue(source.lastWrite));
+    // The last-write time stays the one the copy took from the version its bytes come
+    // from: the listing's may be older when the file changed since it was listed.
     FileOps::SetInfo(file.Get(), info);
 }
 
-void ShowProgress(const std::wstring& name, const std::wstring& sourceDir, const std::wstring& targetDir) {
-    RunState& run = CurrentRun;
-    View().SetLabel(4, name);
-    View().SetPathLabel(0, L"De: " + sourceDir);
-    View().SetPathLabel(1, L"Vers: " + targetDir);
+void CopyEngine::ShowProgress(const std::wstring& name, const std::wstring& sourceDir, const std::wstring& targetDir) {
+    RunState& run = run_;
+    view_.SetLabel(4, name);
+    view_.SetPathLabel(0, L"De: " + sourceDir);
+    view_.SetPathLabel(1, L"Vers: " + targetDir);
     run.PercentDone = PercentOf(run.CopiedBytes);
-    View().SetProgress(run.PercentDone);
-    View().SetLabel(3, PercentLine(run.PercentDone, run.CopiedBytes));
-    View().ProcessEvents();
+    view_.SetProgress(run.PercentDone);
+    view_.SetLabel(3, PercentLine(run.PercentDone, run.CopiedBytes));
+    view_.ProcessEvents();
 }
 
-void RecordRunError(DWORD error, const std::wstring& logLine) {
-    RunState& run = CurrentRun;
+void CopyEngine::RecordRunError(DWORD error, const std::wstring& logLine) {
+    CountRunError(error, logLine);
+    StopRunOnError(error);
+}
+
+void CopyEngine::CountRunError(DWORD error, const std::wstring& logLine) {
+    RunState& run = run_;
     ++run.ErrorCount;
-    if (run.ErrorCount == 1) View().ShowFirstError();
-    View().AppendLog(L"Erreur: " + std::to_wstring(error) + L" - " + logLine);
-    View().ProcessEvents();
-    if (Options.ContinueOnError == 0) {
+    if (run.ErrorCount == 1) view_.ShowFirstError();
+    view_.AppendLog(L"Erreur: " + std::to_wstring(error) + L" - " + logLine);
+    view_.ProcessEvents();
+}
+
+void CopyEngine::StopRunOnError(DWORD error) {
+    RunState& run = run_;
+    if (request_.options.ContinueOnError == 0) {
         run.Aborted = true;
         run.LastCopyError = static_cast<int32_t>(error);
     }

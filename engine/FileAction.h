@@ -1,7 +1,6 @@
 #pragma once
-// The decision, file by file, between a source directory and its target directory, and
-// what follows from it in each pass: measuring, listing a difference, deleting a surplus
-// file, or copying with confirmation, retry, error accounting and progress display.
+// What a pass knows of the files of a directory and of their copies: the records of a
+// listing, and the index of a target directory in which the copies are looked up.
 #include <windows.h>
 
 #include <cstdint>
@@ -39,6 +38,8 @@ public:
 
     const FileRecord* Find(const std::wstring& name);
     void Clear();
+    // Whether the listing of the directory showed temporary files of cut copies.
+    bool SawLeftovers() const { return listed_ && sawLeftover_; }
 
     // Up to this many files, the copies are queried one by one.
     static constexpr size_t QueryLimit = 40;
@@ -49,6 +50,7 @@ private:
     std::wstring directory_;
     bool exists_ = false;
     bool listed_ = false;
+    bool sawLeftover_ = false;
     std::unordered_map<std::wstring, FileRecord> entries_;
     FileRecord queried_;
 };
@@ -56,26 +58,5 @@ private:
 // The key under which a name is looked up: letter case folded.
 std::wstring FoldName(const std::wstring& name);
 
-// Every file of files (one source directory, in listing order) against the target index.
-// sourceDir and targetDir end with a backslash.
-void ProcessDirectoryFiles(const std::vector<FileRecord>& files, const std::wstring& sourceDir,
-                           const std::wstring& targetDir, TargetIndex& target);
-
-// A line that names a single file: copied into writeDir without comparison or question.
-void CopySingleFileLine(const std::wstring& readPath, const std::wstring& writeDir, const FileRecord& record);
-
-// 1: the source is newer, 0: same time, -1: the source is older (last-write times; a copy
-// exactly one hour behind counts as equal when RecentSeul is on and CorrectEteOff off).
-int CompareFileTimes(const FileRecord& source, const FileRecord& copy);
-
-// Copies source over copy; on failure error holds the system error code.
-bool CopyOneFile(const std::wstring& source, const std::wstring& copy, DWORD& error);
 void ClearReadOnly(const std::wstring& path, DWORD attributes);
 void CopyTimeStamps(const std::wstring& copy, const FileRecord& source);
-
-// A failure of the run: counted, logged as "Erreur: " + code + " - " + logLine, the
-// first-error marks shown; with ContinueOnError off it stops the run with that code.
-void RecordRunError(DWORD error, const std::wstring& logLine);
-
-// The copy progress labels: file name, source and target directories, percentage.
-void ShowProgress(const std::wstring& name, const std::wstring& sourceDir, const std::wstring& targetDir);

@@ -40,6 +40,7 @@ struct RunState {
     std::wstring RateText;
     std::wstring ShownRemainingText;  // what the labels show, so unchanged texts are not rewritten
     std::wstring ShownRateText;
+    std::wstring DurationText;     // the run's duration, "hh:nn:ss", set when it ends
 
     int32_t CopyCancel = 0;        // cancel flag of the extended copy; cleared for each line
     std::wstring WindowsDirectory; // read at the start of each line

@@ -28,16 +28,3 @@ void RunView::ForgetShownTexts() {
     progress_ = -1;
     style_ = -1;
 }
-
-namespace {
-SilentRunView g_silent;
-RunView* g_view = &g_silent;
-}  // namespace
-
-RunView& View() { return *g_view; }
-
-RunView* SetRunView(RunView* view) {
-    RunView* previous = g_view;
-    g_view = view ? view : &g_silent;
-    return previous;
-}

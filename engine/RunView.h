@@ -35,6 +35,12 @@ public:
     virtual ConfirmAnswer ConfirmReplace(const std::wstring& fileName) = 0;
     // A failure that stops the run; the window decides whether a box may be shown.
     virtual void ShowCriticalMessage(const std::wstring& text, const std::wstring& title) = 0;
+    // The mark beside a line copied to the end (line: its index in the request).
+    virtual void ShowLineDone(int) {}
+    // A comparison begins: the comparison list is emptied.
+    virtual void BeginComparisonList() {}
+    // The choice to follow the analysis file by file, offered while the analysis runs.
+    virtual void ShowAnalysisChoice(bool) {}
 
 protected:
     virtual void ShowLabel(int index, const std::wstring& text, bool isPath) = 0;
@@ -50,7 +56,7 @@ private:
     int style_ = -1;
 };
 
-// A view that shows nothing and answers "Oui": the engine's default when no window is set.
+// A view that shows nothing and answers "Oui", for a run nobody watches.
 class SilentRunView : public RunView {
 public:
     void AppendLog(const std::wstring&) override {}
@@ -64,21 +70,4 @@ protected:
     void ShowLabel(int, const std::wstring&, bool) override {}
     void ShowProgressValue(int) override {}
     void ShowProgressStyle(int) override {}
-};
-
-// The view the engine talks to.
-RunView& View();
-// Installs a view (nullptr: the silent one); returns the previous one.
-RunView* SetRunView(RunView* view);
-
-// Installs a view for the lifetime of the object.
-class ScopedRunView {
-public:
-    explicit ScopedRunView(RunView& view) : previous_(SetRunView(&view)) {}
-    ~ScopedRunView() { SetRunView(previous_); }
-    ScopedRunView(const ScopedRunView&) = delete;
-    ScopedRunView& operator=(const ScopedRunView&) = delete;
-
-private:
-    RunView* previous_;
 };

@@ -91,8 +91,7 @@ std::wstring RemainingTimeText(long long r) {
            L" minute(s)";
 }
 
-void UpdateTiming() {
-    RunState& run = CurrentRun;
+void UpdateTiming(RunState& run, RunView& view) {
     double now = TimingClock();
     run.ElapsedSeconds = static_cast<int32_t>(std::llround(now - run.StartTimer));
     if (run.ElapsedSeconds < 0) {
@@ -116,14 +115,14 @@ void UpdateTiming() {
     run.RemainingText = RemainingTimeText(r);
     if (run.RemainingText != run.ShownRemainingText) {
         run.ShownRemainingText = run.RemainingText;
-        View().SetLabel(2, L"Temps restant: " + run.RemainingText);
-        View().ProcessEvents();
+        view.SetLabel(2, L"Temps restant: " + run.RemainingText);
+        view.ProcessEvents();
     }
     if (r <= 0) return;
     run.RateText = FormatSize(static_cast<double>(timedBytes) / run.ElapsedSeconds);
     if (run.RateText != run.ShownRateText) {
         run.ShownRateText = run.RateText;
-        View().SetLabel(5, L"Taux de transfert: " + run.RateText + L"/s");
-        View().ProcessEvents();
+        view.SetLabel(5, L"Taux de transfert: " + run.RateText + L"/s");
+        view.ProcessEvents();
     }
 }

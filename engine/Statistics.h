@@ -3,6 +3,9 @@
 // rate shown during the copy pass.
 #include <string>
 
+class RunView;
+struct RunState;
+
 // "512 octets", "1 octet", "1,50 Ko", "977 Ko", "12,3 Mo", "1 234 Go"; the decimal
 // separator is the user's.
 std::wstring FormatSize(double bytes);
@@ -14,7 +17,7 @@ std::wstring GroupedText(double value);
 
 // Called after each copied file of the copy pass: refreshes the remaining time (label 2)
 // and the transfer rate (label 5) at most once per elapsed second.
-void UpdateTiming();
+void UpdateTiming(RunState& run, RunView& view);
 
 // The clock of the timing: seconds since midnight, with fractions. Replaceable by tests.
 extern double (*TimingClock)();

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/Events.h"
-#include "app/PathLabel.h"
 #include "app/Settings.h"
 #include "app/UiService.h"
 #include "app/Utils.h"
@@ -19,21 +18,38 @@ bool NamesDrive(const std::wstring& path) { return path.size() >= 2 && path[1] =
 
 std::wstring DriveOf(const std::wstring& path) { return ToUpper(path.substr(0, 2)); }
 
+// The question asked before lines would be copied onto the disk they back up: such a copy
+// is lost with the disk it should protect.
+std::wstring SameDiskQuestion(const std::vector<int>& lines, const std::wstring& drive) {
+    std::wstring numbers;
+    for (int line : lines) numbers += (numbers.empty() ? L"" : L", ") + std::to_wstring(line + 1);
+    std::wstring text = lines.size() == 1
+                            ? L"La sauvegarde n°" + numbers + L" serait copiée sur le disque de sa propre source (" +
+                                  drive + L")."
+                            : L"Les sauvegardes n°" + numbers +
+                                  L" seraient copiées sur le disque de leur propre source (" + drive + L").";
+    return text + L"\r\n\r\nModifier quand même toutes les destinations ?";
+}
+
 }  // namespace
 
+// The stored destinations change, whatever the tab shows: the labels of a restore or of a
+// reversed comparison show the sources on their right.
 void BstF1::ChangeAllDestinations() {
     ProcessPendingEventsNow();
-    int lines = std::min<int>(MaxLineIndex + 1, RowCount());
+    const wchar_t* const title = L"Modification de toutes les destinations";
+    int lines = std::min<int>({MaxLineIndex + 1, RowCount(), static_cast<int>(Config.Destinations.size()),
+                               static_cast<int>(Config.Sources.size())});
 
     std::wstring commonDrive;
     for (int i = 0; i < lines; ++i) {
-        std::wstring destination = GetPathLabel(LblD(i));
+        const std::wstring& destination = Config.Destinations[i];
         if (!NamesDrive(destination)) continue;
         if (commonDrive.empty()) {
             commonDrive = DriveOf(destination);
         } else if (DriveOf(destination) != commonDrive) {
-            Ui().ShowMessage(hwnd_, L"Toutes les sauvegardes doivent être sur la même unité disque !",
-                             L"Modification de toutes les destinations", MB_OK | MB_ICONINFORMATION);
+            Ui().ShowMessage(hwnd_, L"Toutes les sauvegardes doivent être sur la même unité disque !", title,
+                             MB_OK | MB_ICONINFORMATION);
             return;
         }
     }
@@ -46,10 +62,26 @@ void BstF1::ChangeAllDestinations() {
     if (!chosen || chosen->size() < 2) return;
 
     std::wstring newDrive = chosen->substr(0, 2);
+    std::vector<int> onOwnSource;
     for (int i = 0; i < lines; ++i) {
-        std::wstring destination = GetPathLabel(LblD(i));
+        if (NamesDrive(Config.Destinations[i]) && NamesDrive(Config.Sources[i]) &&
+            DriveOf(Config.Sources[i]) == ToUpper(newDrive)) {
+            onOwnSource.push_back(i);
+        }
+    }
+    if (!onOwnSource.empty() &&
+        Ui().ShowMessage(hwnd_, SameDiskQuestion(onOwnSource, ToUpper(newDrive)), title,
+                         MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK) {
+        return;
+    }
+    for (int i = 0; i < lines; ++i) {
+        std::wstring& destination = Config.Destinations[i];
         if (!NamesDrive(destination)) continue;
-        SetPathLabel(hwnd_, LblD(i), newDrive + destination.substr(2));
-        SaveDestination(i);
+        destination = newDrive + destination.substr(2);
+        WriteSetting(CurrentConfigName, L"Destination" + std::to_wstring(i), Quote(destination));
+        std::wstring shownSource, shownDestination;
+        ShownLine(i, shownSource, shownDestination);
+        PutLine(i, shownSource, shownDestination);
+        UpdateLineCheck(i);
     }
 }

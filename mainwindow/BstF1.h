@@ -5,6 +5,7 @@
 #include "app/Clock.h"
 #include "app/Form.h"
 #include "engine/RunHost.h"
+#include "engine/RunRequest.h"
 
 #include <array>
 #include <memory>
@@ -42,6 +43,9 @@ public:
     // daily timer and "Auto" (no question, no message, no sound).
     void StartRun(short manual);
     void StartComparison();
+    // What a run started now is asked to do: the shown mode, the options, the configuration's
+    // switches and the selected lines as their labels show them, with their exclusions.
+    RunRequest BuildRunRequest(bool manual);
     void LaunchProgramAfter();
     void RecordLastResult(bool ok);
     // The daily timer: stopped while a run lasts, running exactly when AutoSave is on.
@@ -211,6 +215,9 @@ private:
     void OnAutoHrKeyPress(wchar_t character);
     void OnAutoHrChange();
     void OnAutoHrLostFocus();
+    // Puts the stored daily time into its box; a time that cannot be read is told once.
+    void ShowAutoTime();
+    void TellUnreadableTime();
     static LRESULT CALLBACK AutoHrProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                        DWORD_PTR data);
     void ToggleCheck(HWND box);
@@ -245,6 +252,8 @@ private:
     bool locked_ = true;
     bool configShown_ = false;
     std::wstring timeBeforeEdit_;                      // "AutoTime" when the time box got the focus
+    bool timeTyped_ = false;                           // a digit was typed since the box was last checked
+    std::vector<std::wstring> toldTimes_;              // unreadable stored times already told, by configuration
     std::optional<moments::Moment> lastAutoStart_;     // start of the last run of the daily timer
     FocusMemory focus_;
 

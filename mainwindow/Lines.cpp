@@ -88,7 +88,7 @@ void BstF1::DisplayConfiguration() {
         SendMessageW(opt_[2], BM_SETCHECK, autoSave, 0);
         OnOptClick(2);
     }
-    SetText(autoHr_, Config.AutoTime);
+    ShowAutoTime();
     ShowNextRun();
     ShowLastResult();
     locked_ = true;

@@ -9,7 +9,6 @@
 #include "dialogs/VisuErrFrm.h"
 #include "engine/Copie.h"
 #include "engine/RunState.h"
-#include "engine/Walk.h"
 #include "mainwindow/BstF1.h"
 
 namespace {
@@ -76,10 +75,41 @@ void BstF1::OnFirstActivation() {
     Unload();
 }
 
+RunRequest BstF1::BuildRunRequest(bool manual) {
+    RunRequest request;
+    request.mode = RunMode;
+    request.compareReverse = CompareReverse;
+    request.options = Options;
+    request.confirmation = Config.Confirmation;
+    request.modifie = Config.Modifie;
+    request.manual = manual;
+    request.unattended = AutoLaunch;
+    request.extendedCopy = ExtendedCopyAvailable;
+    request.title = AppTitle;
+    request.configName = CurrentConfigName;
+    // The logs live beside the settings file, that is in the program's directory.
+    request.logDirectory = SplitPath(IniPath).first;
+    if (!request.logDirectory.empty() && request.logDirectory.back() == L'\\') request.logDirectory.pop_back();
+    for (int i = 0; i <= MaxLineIndex; ++i) {
+        RunRequest::Line line;
+        line.selected = IsLineSelected(i);
+        if (line.selected) {
+            line.source = SourcePath(i);
+            line.destination = DestinationPath(i);
+            line.savedSource = Config.Sources[static_cast<size_t>(i)];
+            LoadExclusions(i);
+            line.exclusions = Exclusions;
+        }
+        request.lines.push_back(std::move(line));
+    }
+    return request;
+}
+
 void BstF1::ShowRunWindow(bool manual) {
     runActive_ = true;
-    Copie runWindow(*this, manual);
+    Copie runWindow(*this, BuildRunRequest(manual));
     if (runWindow.Load(hwnd_)) runWindow.Run(hwnd_);
+    Options.SuiviAnalyse = runWindow.FollowsAnalysis() ? -1 : 0;
     runActive_ = false;
 }
 
@@ -145,7 +175,7 @@ void BstF1::StartRun(short manual) {
                 message = std::wstring(modes::Of(RunMode).completed) +
                           (run.ErrorCount == 0 ? L" sans erreur."
                                                : L", nombre d'erreur(s): " + std::to_wstring(run.ErrorCount)) +
-                          L"\r\n\r\nDurée : " + RunDurationText;
+                          L"\r\n\r\nDurée : " + CurrentRun.DurationText;
             }
             if (manual == 1 && Options.SignalSonore) PlayNamedSound(SoundNames[0]);
         }
@@ -181,21 +211,23 @@ void BstF1::RecordLastResult(bool ok) {
     if (mode != 2) RecordRunNumbers(last, kind, ok);
     if (ok) {
         last.Date = now;
-        last.Duration = RunDurationText;
+        last.Duration = CurrentRun.DurationText;
         WriteSetting(CurrentConfigName, L"Last" + kind, last.Date);
         WriteSetting(CurrentConfigName, L"LastDuree" + kind, last.Duration);
     } else {
         last.DateErr = now;
-        last.DurationErr = RunDurationText;
+        last.DurationErr = CurrentRun.DurationText;
         last.NbErr = CurrentRun.ErrorCount;
         WriteSetting(CurrentConfigName, L"Last" + kind + L"Err", last.DateErr);
         WriteSetting(CurrentConfigName, L"LastDuree" + kind + L"Err", last.DurationErr);
         WriteSetting(CurrentConfigName, L"Last" + kind + L"NbErr", std::to_wstring(last.NbErr));
     }
     ShowLastResult();
-    // After a comparison the first line names the comparison that just ended, with or
-    // without copies.
-    if (mode == 2) SetText(lastSaveLbl_[0], L"Dernière comparaison le " + FormatMoment(now));
+    // The first line, beside its tick, names the last comparison that found nothing to
+    // copy: one with copies is the second line's, with its cross.
+    if (mode == 2 && !last.Date.empty()) {
+        SetText(lastSaveLbl_[0], L"Dernière comparaison le " + FormatMoment(last.Date));
+    }
 }
 
 // ---- What the run window reads and marks here ----

@@ -11,12 +11,18 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cwchar>
+
 namespace {
 
 // Posted by the time box to itself when the focus has left it for another control of the
 // window: the time is checked once the focus has settled, so that the refusal's message box
 // does not interrupt the move of the focus.
 constexpr UINT ValidateTime = WM_APP + 1;
+// Posted when a configuration whose stored time cannot be read is shown: the user is told
+// once the window is up, never in an unattended run.
+constexpr UINT TellStoredTime = WM_APP + 2;
 constexpr size_t TimeLength = 5;  // "hh:nn"
 constexpr DWORD ColonPosition = 2;
 
@@ -27,6 +33,17 @@ DWORD Caret(HWND box) {
 }
 
 void SetCaret(HWND box, DWORD position) { SendMessageW(box, EM_SETSEL, position, position); }
+
+// A stored time that reads as a time ("8:30" written by hand) in the box's "hh:nn" form;
+// any other text as it is.
+std::wstring ShownTime(const std::wstring& stored) {
+    auto time = moments::ParseTime(stored);
+    if (!time) return stored;
+    long minutes = static_cast<long>(time->count() / 60);
+    wchar_t text[8];
+    swprintf(text, 8, L"%02ld:%02ld", minutes / 60, minutes % 60);
+    return text;
+}
 
 }  // namespace
 
@@ -101,11 +118,32 @@ LRESULT CALLBACK BstF1::AutoHrProc(HWND control, UINT message, WPARAM wParam, LP
         case ValidateTime:
             guard::Call<void>("BstF1::AutoHrProc", [&] { window->OnAutoHrLostFocus(); });
             return 0;
+        case TellStoredTime:
+            guard::Call<void>("BstF1::AutoHrProc", [&] { window->TellUnreadableTime(); });
+            return 0;
     }
     return DefSubclassProc(control, message, wParam, lParam);
 }
 
-void BstF1::OnAutoHrGotFocus() { timeBeforeEdit_ = Config.AutoTime; }
+void BstF1::OnAutoHrGotFocus() { timeBeforeEdit_ = ShownTime(Config.AutoTime); }
+
+void BstF1::ShowAutoTime() {
+    timeTyped_ = false;
+    SetText(autoHr_, ShownTime(Config.AutoTime));
+    if (!moments::ParseTime(Config.AutoTime)) PostMessageW(autoHr_, TellStoredTime, 0, 0);
+}
+
+void BstF1::TellUnreadableTime() {
+    if (AutoLaunch || moments::ParseTime(Config.AutoTime)) return;
+    std::wstring told = CurrentConfigName + L'\n' + Config.AutoTime;
+    if (std::find(toldTimes_.begin(), toldTimes_.end(), told) != toldTimes_.end()) return;
+    toldTimes_.push_back(told);
+    Ui().ShowMessage(hwnd_,
+                     L"L'heure de sauvegarde enregistrée (" + Config.AutoTime +
+                         L") est incorrecte : la sauvegarde automatique ne partira pas avant qu'une heure correcte "
+                         L"soit saisie.",
+                     AppTitle, MB_OK | MB_ICONEXCLAMATION);
+}
 
 // Runs before the box's own move: the arrows step over the colon.
 void BstF1::OnAutoHrKeyDown(WPARAM key) {
@@ -125,6 +163,7 @@ void BstF1::OnAutoHrKeyPress(wchar_t character) {
     } else {
         text += character;
     }
+    timeTyped_ = true;
     // Written back even when it is the same: every digit typed is a change of the time.
     SetWindowTextW(autoHr_, text.c_str());
     SetCaret(autoHr_, caret == ColonPosition - 1 ? caret + 2 : caret + 1);
@@ -138,6 +177,10 @@ void BstF1::OnAutoHrChange() {
 }
 
 void BstF1::OnAutoHrLostFocus() {
+    // Only a time typed is checked: passing through the box keeps what it shows, a stored
+    // time that cannot be read included (that one has been told already).
+    if (!timeTyped_) return;
+    timeTyped_ = false;
     std::wstring time = (GetText(autoHr_) + L"00000").substr(0, TimeLength);
     time[ColonPosition] = L':';
     if (schedule::IsValidTime(time)) {

@@ -4,6 +4,8 @@
 #include "palisade/Control.h"
 
 #include "palisade/Access.h"
+#include "palisade/BarWindows.h"
+#include "palisade/Graphics.h"
 #include "palisade/Module.h"
 #include "palisade/PopupMenu.h"
 #include "palisade/Persist.h"
@@ -27,13 +29,6 @@ constexpr long kLastCustomizationString = IDS_CUSTOMIZATION_COUNT - 1;
 constexpr LONG kDefaultWidth = 100, kDefaultHeight = 50;
 
 LONG PixelsToHimetric(LONG pixels, int dpi) { return MulDiv(pixels, 2540, dpi); }
-
-int ScreenDpi(int axis) {
-    HDC dc = GetDC(nullptr);
-    int dpi = dc ? GetDeviceCaps(dc, axis) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : 96;
-}
 
 // What GetXPItemColor answers: the system colour each element is drawn with.
 constexpr int kXPItemColors[] = {
@@ -72,7 +67,8 @@ Control::Control()
       toolBars_(bastide::com::MakeObject<ToolBarsCollection>(this)),
       events_(this, DIID_DPlToolBarsEvents),
       propertyNotify_(this, IID_IPropertyNotifySink),
-      popup_(std::make_unique<PopupHost>(*this)) {
+      popup_(std::make_unique<PopupHost>(*this)),
+      bars_(std::make_unique<BarWindows>(*this)) {
     SetTypeInfo(TypeInfoOf(IID_IPlToolBarControlImpl), TypeInfoOf(DIID_IPlToolBarControl));
     props_.font = DefaultFont();
     for (long i = 0; i <= kLastCustomizationString; ++i)
@@ -85,6 +81,7 @@ Control::Control()
 Control::~Control() {
     popup_->Deactivate();
     Persistence::Forget(*this);
+    bars_->Detach();
     if (window_) DestroyWindow(window_);
     // The tree may still be held by callers: cut it loose so it can free itself.
     tools_->Detach();
@@ -162,7 +159,9 @@ void Control::PropertyChanged(DISPID id) {
         }
     }
     if (window_ && props_.redraw) InvalidateRect(window_, nullptr, TRUE);
+    if (bars_) bars_->Sync();
     SendViewChange();
+    if (popup_) popup_->TreeChanged();
 }
 
 void Control::Fire(Event event, std::vector<Variant> args) {
@@ -196,9 +195,9 @@ HRESULT Read(T* out, F&& value) {
 } // namespace
 
 HRESULT Control::get_ActiveColors(VARIANT_BOOL* v) { return Read(v, [&] { return VBool(props_.activeColors); }); }
-HRESULT Control::put_ActiveColors(VARIANT_BOOL v) { return Set(&ControlProperties::activeColors, v != 0, 1045); }
+HRESULT Control::put_ActiveColors(VARIANT_BOOL v) { return Set(&ControlProperties::activeColors, v != 0, DISPID_PL_ACTIVECOLORS); }
 HRESULT Control::get_BackColor(OLE_COLOR* v) { return Read(v, [&] { return props_.backColor; }); }
-HRESULT Control::put_BackColor(OLE_COLOR v) { return Set(&ControlProperties::backColor, v, -501); }
+HRESULT Control::put_BackColor(OLE_COLOR v) { return Set(&ControlProperties::backColor, v, DISPID_BACKCOLOR); }
 
 HRESULT Control::get_CustomizationStrings(Constants_CustomizationStrings index, BSTR* v) {
     return Read(v, [&] { return AllocBstr(props_.customizationStrings[CheckRange(index, 0, kLastCustomizationString)]); });
@@ -208,15 +207,15 @@ HRESULT Control::put_CustomizationStrings(Constants_CustomizationStrings index, 
         std::wstring& text = props_.customizationStrings[CheckRange(index, 0, kLastCustomizationString)];
         if (text == BstrView(v)) return;
         text = BstrView(v);
-        PropertyChanged(1053);
+        PropertyChanged(DISPID_PL_CUSTOMIZATIONSTRINGS);
     });
 }
 
 HRESULT Control::get_DisplayContextMenu(VARIANT_BOOL* v) { return Read(v, [&] { return VBool(props_.displayContextMenu); }); }
-HRESULT Control::put_DisplayContextMenu(VARIANT_BOOL v) { return Set(&ControlProperties::displayContextMenu, v != 0, 1055); }
+HRESULT Control::put_DisplayContextMenu(VARIANT_BOOL v) { return Set(&ControlProperties::displayContextMenu, v != 0, DISPID_PL_DISPLAYCONTEXTMENU); }
 HRESULT Control::get_Enabled(VARIANT_BOOL* v) { return Read(v, [&] { return VBool(props_.enabled); }); }
 HRESULT Control::put_Enabled(VARIANT_BOOL v) {
-    HRESULT hr = Set(&ControlProperties::enabled, v != 0, -514);
+    HRESULT hr = Set(&ControlProperties::enabled, v != 0, DISPID_ENABLED);
     if (SUCCEEDED(hr) && window_) EnableWindow(window_, v != 0);
     return hr;
 }
@@ -239,14 +238,14 @@ HRESULT Control::put_Font(IFontDisp* v) {
         ComPtr<IFontDisp> disp;
         bastide::com::ThrowIfFailed(copy.As(IID_IFontDisp, disp));
         props_.font = disp;
-        PropertyChanged(-512);
+        PropertyChanged(DISPID_FONT);
     });
 }
 HRESULT Control::putref_Font(IFontDisp* v) {
     return Guard([&] {
         if (!v) Raise(kInvalidPropertyValue);
         props_.font = ComPtr<IFontDisp>(v);
-        PropertyChanged(-512);
+        PropertyChanged(DISPID_FONT);
     });
 }
 
@@ -254,26 +253,26 @@ HRESULT Control::get_FontSource(Constants_FontSource* v) {
     return Read(v, [&] { return static_cast<Constants_FontSource>(props_.fontSource); });
 }
 HRESULT Control::put_FontSource(Constants_FontSource v) {
-    return Guard([&] { return Set(&ControlProperties::fontSource, CheckRange(v, 0, 1), 1056); });
+    return Guard([&] { return Set(&ControlProperties::fontSource, CheckRange(v, 0, 1), DISPID_PL_FONTSOURCE); });
 }
 HRESULT Control::get_ForeColor(OLE_COLOR* v) { return Read(v, [&] { return props_.foreColor; }); }
-HRESULT Control::put_ForeColor(OLE_COLOR v) { return Set(&ControlProperties::foreColor, v, -513); }
+HRESULT Control::put_ForeColor(OLE_COLOR v) { return Set(&ControlProperties::foreColor, v, DISPID_FORECOLOR); }
 
 HRESULT Control::get_Style(Constants_Style* v) { return Read(v, [&] { return static_cast<Constants_Style>(props_.style); }); }
 HRESULT Control::put_Style(Constants_Style v) {
-    return Guard([&] { return Set(&ControlProperties::style, CheckRange(v, 0, 2), 1133); });
+    return Guard([&] { return Set(&ControlProperties::style, CheckRange(v, 0, 2), DISPID_PL_STYLE); });
 }
 HRESULT Control::get_MenuAnimations(Constants_MenuAnimations* v) {
     return Read(v, [&] { return static_cast<Constants_MenuAnimations>(props_.menuAnimations); });
 }
 HRESULT Control::put_MenuAnimations(Constants_MenuAnimations v) {
-    return Guard([&] { return Set(&ControlProperties::menuAnimations, CheckRange(v, 0, 5), 1057); });
+    return Guard([&] { return Set(&ControlProperties::menuAnimations, CheckRange(v, 0, 5), DISPID_PL_MENUANIMATIONS); });
 }
 HRESULT Control::get_PersonalizedMenus(Constants_PersonalizedMenus* v) {
     return Read(v, [&] { return static_cast<Constants_PersonalizedMenus>(props_.personalizedMenus); });
 }
 HRESULT Control::put_PersonalizedMenus(Constants_PersonalizedMenus v) {
-    return Guard([&] { return Set(&ControlProperties::personalizedMenus, CheckRange(v, 0, 2), 1127); });
+    return Guard([&] { return Set(&ControlProperties::personalizedMenus, CheckRange(v, 0, 2), DISPID_PL_PERSONALIZEDMENUS); });
 }
 
 HRESULT Control::get_PictureBackground(IPictureDisp** v) {
@@ -288,7 +287,7 @@ HRESULT Control::putref_PictureBackground(IPictureDisp* v) {
     return Guard([&] {
         if (props_.pictureBackground.Get() == v) return;
         props_.pictureBackground = ComPtr<IPictureDisp>(v);
-        PropertyChanged(56);
+        PropertyChanged(DISPID_PL_PICTUREBACKGROUND);
     });
 }
 
@@ -296,35 +295,35 @@ HRESULT Control::get_PictureBackgroundMaskColor(OLE_COLOR* v) {
     return Read(v, [&] { return props_.pictureBackgroundMaskColor; });
 }
 HRESULT Control::put_PictureBackgroundMaskColor(OLE_COLOR v) {
-    return Set(&ControlProperties::pictureBackgroundMaskColor, v, 1036);
+    return Set(&ControlProperties::pictureBackgroundMaskColor, v, DISPID_PL_PICTUREBACKGROUNDMASKCOLOR);
 }
 HRESULT Control::get_PictureBackgroundStyle(Constants_PictureBackgroundStyle* v) {
     return Read(v, [&] { return static_cast<Constants_PictureBackgroundStyle>(props_.pictureBackgroundStyle); });
 }
 HRESULT Control::put_PictureBackgroundStyle(Constants_PictureBackgroundStyle v) {
-    return Guard([&] { return Set(&ControlProperties::pictureBackgroundStyle, CheckRange(v, 0, 2), 61); });
+    return Guard([&] { return Set(&ControlProperties::pictureBackgroundStyle, CheckRange(v, 0, 2), DISPID_PL_PICTUREBACKGROUNDSTYLE); });
 }
 HRESULT Control::get_PictureBackgroundUseMask(VARIANT_BOOL* v) {
     return Read(v, [&] { return VBool(props_.pictureBackgroundUseMask); });
 }
 HRESULT Control::put_PictureBackgroundUseMask(VARIANT_BOOL v) {
-    return Set(&ControlProperties::pictureBackgroundUseMask, v != 0, 1037);
+    return Set(&ControlProperties::pictureBackgroundUseMask, v != 0, DISPID_PL_PICTUREBACKGROUNDUSEMASK);
 }
 HRESULT Control::get_Redraw(VARIANT_BOOL* v) { return Read(v, [&] { return VBool(props_.redraw); }); }
-HRESULT Control::put_Redraw(VARIANT_BOOL v) { return Set(&ControlProperties::redraw, v != 0, 1009); }
+HRESULT Control::put_Redraw(VARIANT_BOOL v) { return Set(&ControlProperties::redraw, v != 0, DISPID_PL_REDRAW); }
 HRESULT Control::get_ShowShortcutsInToolTips(VARIANT_BOOL* v) {
     return Read(v, [&] { return VBool(props_.showShortcutsInToolTips); });
 }
 HRESULT Control::put_ShowShortcutsInToolTips(VARIANT_BOOL v) {
-    return Set(&ControlProperties::showShortcutsInToolTips, v != 0, 1058);
+    return Set(&ControlProperties::showShortcutsInToolTips, v != 0, DISPID_PL_SHOWSHORTCUTSINTOOLTIPS);
 }
 HRESULT Control::get_ShowToolTips(VARIANT_BOOL* v) { return Read(v, [&] { return VBool(props_.showToolTips); }); }
-HRESULT Control::put_ShowToolTips(VARIANT_BOOL v) { return Set(&ControlProperties::showToolTips, v != 0, 1059); }
+HRESULT Control::put_ShowToolTips(VARIANT_BOOL v) { return Set(&ControlProperties::showToolTips, v != 0, DISPID_PL_SHOWTOOLTIPS); }
 HRESULT Control::get_LargeIcons(VARIANT_BOOL* v) { return Read(v, [&] { return VBool(props_.largeIcons); }); }
 HRESULT Control::put_LargeIcons(VARIANT_BOOL v) {
     return Guard([&] {
         bool before = props_.largeIcons;
-        Set(&ControlProperties::largeIcons, v != 0, 1095);
+        Set(&ControlProperties::largeIcons, v != 0, DISPID_PL_LARGEICONS);
         if (before != props_.largeIcons) Fire(Event::IconSizeChanged, {});
     });
 }
@@ -333,7 +332,7 @@ HRESULT Control::get_TagVariant(VARIANT* v) { return GuardOut(v, [&] { props_.ta
 HRESULT Control::put_TagVariant(VARIANT v) {
     return Guard([&] {
         props_.tag = Variant(v);
-        PropertyChanged(39);
+        PropertyChanged(DISPID_PL_TAGVARIANT);
     });
 }
 HRESULT Control::putref_TagVariant(VARIANT v) { return put_TagVariant(v); }
@@ -347,11 +346,11 @@ HRESULT Control::get_Tools(IPlToolsCollection** v) {
 
 HRESULT Control::get_ToolTipDelay(short* v) { return Read(v, [&] { return props_.toolTipDelay; }); }
 HRESULT Control::put_ToolTipDelay(short v) {
-    return Guard([&] { return Set(&ControlProperties::toolTipDelay, CheckRange(v, 0, SHRT_MAX), 1061); });
+    return Guard([&] { return Set(&ControlProperties::toolTipDelay, CheckRange(v, 0, SHRT_MAX), DISPID_PL_TOOLTIPDELAY); });
 }
 HRESULT Control::get_Visible(VARIANT_BOOL* v) { return Read(v, [&] { return VBool(props_.visible); }); }
 HRESULT Control::put_Visible(VARIANT_BOOL v) {
-    HRESULT hr = Set(&ControlProperties::visible, v != 0, 1025);
+    HRESULT hr = Set(&ControlProperties::visible, v != 0, DISPID_PL_VISIBLE);
     if (SUCCEEDED(hr) && window_) ShowWindow(window_, v ? SW_SHOWNA : SW_HIDE);
     return hr;
 }
@@ -359,11 +358,11 @@ HRESULT Control::get_DragFullToolBars(Constants_DragFullToolBars* v) {
     return Read(v, [&] { return static_cast<Constants_DragFullToolBars>(props_.dragFullToolBars); });
 }
 HRESULT Control::put_DragFullToolBars(Constants_DragFullToolBars v) {
-    return Guard([&] { return Set(&ControlProperties::dragFullToolBars, CheckRange(v, 0, 2), 1135); });
+    return Guard([&] { return Set(&ControlProperties::dragFullToolBars, CheckRange(v, 0, 2), DISPID_PL_DRAGFULLTOOLBARS); });
 }
 HRESULT Control::get_FloatingToolbarFadeDelay(short* v) { return Read(v, [&] { return props_.floatingToolbarFadeDelay; }); }
 HRESULT Control::put_FloatingToolbarFadeDelay(short v) {
-    return Guard([&] { return Set(&ControlProperties::floatingToolbarFadeDelay, CheckRange(v, 0, SHRT_MAX), 1136); });
+    return Guard([&] { return Set(&ControlProperties::floatingToolbarFadeDelay, CheckRange(v, 0, SHRT_MAX), DISPID_PL_FLOATINGTOOLBARFADEDELAY); });
 }
 
 // ---- Methods -----------------------------------------------------------------------------

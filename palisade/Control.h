@@ -16,6 +16,7 @@
 namespace palisade {
 
 class PopupHost;
+class BarWindows;
 
 // Properties of the control itself, with their defaults.
 struct ControlProperties {
@@ -59,14 +60,19 @@ public:
     // Fires an event of the event table; arguments in the table's order.
     void Fire(Event event, std::vector<Variant> args);
     bool InsideEvent() const { return eventDepth_ > 0; }
-    // Geometry of the docked bars (Layout.cpp): the client size in pixels, the
-    // thickness of one row of bars, and the tool or bar at a point.
+    // Geometry of the bars (Layout.cpp): the client size in pixels and the tool at
+    // a point, floating bars first, as they lie above the control.
     SIZE ClientSize() const;
-    short BarThickness() const;
     Tool* ToolAt(LONG x, LONG y) const;
-    // Where a placement sits on its docked bar; empty when it is not shown there.
+    // Where a placement sits on its bar; empty when it is not shown.
     RECT ToolRect(const Tool* tool) const;
     HWND Window() const { return window_; }
+    PopupHost& Popups() { return *popup_; }
+    // A click on a tool of a bar: a state button changes state, then the host hears ToolClick.
+    void ClickTool(Tool& tool);
+    // Keys for the menu bar, from the keyboard hook; true when taken.
+    bool BarKey(UINT vk, LPARAM flags);
+    void LeaveBarKeyboardMode();
 
     // IPlToolBarControlImpl
     STDMETHODIMP get_ActiveColors(VARIANT_BOOL *Value) override;
@@ -226,13 +232,14 @@ private:
     HRESULT Set(T ControlProperties::*field, V value, DISPID id);
     void ActivateInPlace(bool uiActivate, IOleClientSite* site, HWND parent, LPCRECT rect);
     void Paint(HDC dc, const RECT& bounds) const;
-    void PaintTool(HDC dc, Tool& tool, RECT r) const;
-    void ClickTool(Tool& tool);
     void SendViewChange();
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     short DockThickness(long dock) const;
     long DockAt(LONG x, LONG y) const;
     ToolBar* ToolBarAt(LONG x, LONG y) const;
+    ToolBar* FloatingBarAt(POINT p) const;
+    Tool* FloatingToolAt(POINT p) const;
+    bool FloatingToolRect(const Tool* tool, RECT* r) const;
     void CheckFileName(BSTR file, bool mustExist) const;
 
     ComPtr<ToolsCollection> tools_;
@@ -254,6 +261,7 @@ private:
     HWND window_ = nullptr;
     bool uiActive_ = false;
     std::unique_ptr<PopupHost> popup_;
+    std::unique_ptr<BarWindows> bars_;  // after popup_: its menus go through the popups
 };
 
 } // namespace palisade

@@ -5,6 +5,7 @@
 #include "palisade/Control.h"
 
 #include "palisade/Access.h"
+#include "palisade/BarWindows.h"
 #include "palisade/Layout.h"
 #include "palisade/Module.h"
 #include "palisade/PopupMenu.h"
@@ -18,85 +19,31 @@ namespace {
 constexpr DWORD kMiscStatus = 140689;  // 0x22591, as registered
 const wchar_t kUserType[] = L"Palisade Control 5.0";
 
-COLORREF Translate(OLE_COLOR c) {
-    COLORREF r = 0;
-    return SUCCEEDED(OleTranslateColor(c, nullptr, &r)) ? r : GetSysColor(COLOR_BTNFACE);
+// The Button argument of the stock mouse events: the button pressed or released
+// for MouseDown and MouseUp (the release no longer shows in the key state), the
+// buttons held for MouseMove. 1 left, 2 right, 4 middle.
+short MouseButton(UINT msg, WPARAM wp) {
+    switch (msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: return 1;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: return 2;
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: return 4;
+    default: return static_cast<short>((wp & MK_LBUTTON ? 1 : 0) | (wp & MK_RBUTTON ? 2 : 0) | (wp & MK_MBUTTON ? 4 : 0));
+    }
 }
 
 } // namespace
 
 // ---- Drawing and window ------------------------------------------------------------------
 
+// Drawn for a container without a window of the control (printing, design views).
 void Control::Paint(HDC dc, const RECT& bounds) const {
-    HBRUSH back = CreateSolidBrush(Translate(props_.backColor));
-    FillRect(dc, &bounds, back);
-    DeleteObject(back);
     SIZE size = {bounds.right - bounds.left, bounds.bottom - bounds.top};
     if (size.cx <= 0 || size.cy <= 0) return;
-    BarLayout layout = LayOut(*this, size);
-    auto moved = [&](RECT r) {
-        OffsetRect(&r, bounds.left, bounds.top);
-        return r;
-    };
-    for (const PlacedBar& placed : layout.bars) {
-        RECT r = moved(placed.rect);
-        DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
-        if (placed.bar->State().displayGrabHandles) {
-            bool horizontal = placed.dock == 1 || placed.dock == 2;
-            RECT grip = horizontal ? RECT{r.left + 3, r.top + 3, r.left + 6, r.bottom - 3}
-                                   : RECT{r.left + 3, r.top + 3, r.right - 3, r.top + 6};
-            DrawEdge(dc, &grip, BDR_RAISEDINNER, BF_RECT);
-        }
-    }
-    ComPtr<IFont> font;
-    HFONT handle = nullptr;
-    HGDIOBJ oldFont = nullptr;
-    if (props_.font && SUCCEEDED(props_.font->QueryInterface(IID_IFont, font.PutVoid())) &&
-        SUCCEEDED(font->get_hFont(&handle)) && handle)
-        oldFont = SelectObject(dc, handle);
-    int oldMode = SetBkMode(dc, TRANSPARENT);
-    for (const PlacedTool& placed : layout.tools) PaintTool(dc, *placed.tool, moved(placed.rect));
-    SetBkMode(dc, oldMode);
-    if (oldFont) SelectObject(dc, oldFont);
-}
-
-// One tool on its bar: a separator line, a control box, or a button with its
-// picture and caption; pressed when checked, greyed when disabled.
-void Control::PaintTool(HDC dc, Tool& tool, RECT r) const {
-    const ToolDefinition& def = tool.Def();
-    const ToolLook& look = tool.Look();
-    if (def.type == 8) {
-        RECT line = {r.left + 2, r.top, r.left + 4, r.bottom};
-        DrawEdge(dc, &line, EDGE_ETCHED, BF_LEFT);
-        return;
-    }
-    if (def.type == 4 || def.type == 5) {
-        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-        DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
-        return;
-    }
-    if (def.state) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
-    RECT inner = r;
-    InflateRect(&inner, -3, -3);
-    bool showImage = def.type != 6 && look.displayStyle != 1;
-    if (showImage && def.picture) {
-        ComPtr<IPicture> picture;
-        OLE_XSIZE_HIMETRIC w = 0;
-        OLE_YSIZE_HIMETRIC h = 0;
-        if (SUCCEEDED(def.picture->QueryInterface(IID_IPicture, picture.PutVoid())) &&
-            SUCCEEDED(picture->get_Width(&w)) && SUCCEEDED(picture->get_Height(&h))) {
-            LONG side = inner.bottom - inner.top;
-            picture->Render(dc, inner.left, inner.top, side, side, 0, h, w, -h, nullptr);
-            inner.left += side + 3;
-        }
-    }
-    bool showText = def.type == 6 || look.displayStyle == 1 || look.displayStyle == 3;
-    if (showText && !look.name.empty()) {
-        OLE_COLOR color = look.foreColorSource == 1 ? look.foreColor : props_.foreColor;
-        SetTextColor(dc, def.enabled ? Translate(color) : GetSysColor(COLOR_GRAYTEXT));
-        DrawTextW(dc, look.name.c_str(), static_cast<int>(look.name.size()), &inner,
-                  DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
-    }
+    int dpi = BarDpi(window_);
+    POINT old;
+    SetViewportOrgEx(dc, bounds.left, bounds.top, &old);
+    PaintBars(dc, *this, LayOut(*this, size, dpi), RECT{0, 0, size.cx, size.cy}, BarPaintState{}, window_, dpi);
+    SetViewportOrgEx(dc, old.x, old.y, nullptr);
 }
 
 void Control::SendViewChange() {
@@ -111,7 +58,7 @@ LRESULT CALLBACK Control::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
     }
     if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
     auto mouse = [&](Event e) {
-        short button = (wp & MK_LBUTTON ? 1 : 0) | (wp & MK_RBUTTON ? 2 : 0) | (wp & MK_MBUTTON ? 4 : 0);
+        short button = MouseButton(msg, wp);
         short shift = (wp & MK_SHIFT ? 1 : 0) | (wp & MK_CONTROL ? 2 : 0) | (GetKeyState(VK_MENU) < 0 ? 4 : 0);
         Variant b, s;
         V_VT(b.Ptr()) = VT_I2;
@@ -122,39 +69,32 @@ LRESULT CALLBACK Control::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
                        Variant::FromLong(static_cast<short>(HIWORD(lp)))});
     };
     try {
+        // The bars draw themselves and answer the mouse after the host has heard of it.
+        const bool mouseMessage = msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST;
+        LRESULT result = 0;
+        if (!mouseMessage && self->bars_->Handle(hwnd, msg, wp, lp, &result)) return result;
         switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            RECT r;
-            GetClientRect(hwnd, &r);
-            self->Paint(dc, r);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
-        case WM_ERASEBKGND: return 1;
-        case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: mouse(Event::MouseDown); break;
+        case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: mouse(Event::MouseDown); break;
         case WM_MOUSEMOVE: mouse(Event::MouseMove); break;
         case WM_LBUTTONUP:
             mouse(Event::MouseUp);
-            if (Tool* tool = self->ToolAt(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))))
-                self->ClickTool(*tool);
-            else
+            if (!self->ToolAt(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))))
                 self->Fire(Event::Click, {});  // a dock area clicked
             break;
-        case WM_RBUTTONUP: mouse(Event::MouseUp); break;
+        case WM_RBUTTONUP: case WM_MBUTTONUP: mouse(Event::MouseUp); break;
         case WM_LBUTTONDBLCLK: self->Fire(Event::DblClick, {}); break;
+        case WM_DESTROY: self->bars_->Detach(); break;
         case WM_NCDESTROY: self->window_ = nullptr; break;
         default: break;
         }
+        if (mouseMessage && self->bars_->Handle(hwnd, msg, wp, lp, &result)) return result;
     } catch (...) {
         // Nothing leaves a window procedure.
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-// A click on a tool of a bar: a state button changes state (within its group
-// only one stays down), then the host hears ToolClick. Separators, labels and
+// Within its group only one state button stays down. Separators, labels and
 // disabled tools do nothing.
 void Control::ClickTool(Tool& tool) {
     ToolDefinition& def = tool.Def();
@@ -167,7 +107,7 @@ void Control::ClickTool(Tool& tool) {
                 if (other.Get() != &tool.PoolTool() && other->Def().group == def.group) other->Def().state = 0;
         }
         def.state = down ? 1 : 0;
-        PropertyChanged(1048);
+        PropertyChanged(DISPID_PL_STATE);
     }
     def.recentlyUsed = true;
     ComPtr<Tool> keep(&tool);
@@ -297,6 +237,7 @@ void Control::ActivateInPlace(bool uiActivate, IOleClientSite* site, HWND parent
                                   this);
         if (!window_) bastide::com::ThrowIfFailed(HRESULT_FROM_WIN32(GetLastError()));
         EnableWindow(window_, props_.enabled);
+        bars_->Attach(window_);
         popup_->Activate();
     } else if (props_.visible) {
         ShowWindow(window_, SW_SHOWNA);
@@ -390,6 +331,7 @@ HRESULT Control::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 HRESULT Control::InPlaceDeactivate() {
     UIDeactivate();
     popup_->Deactivate();
+    bars_->Detach();
     if (window_) DestroyWindow(window_);
     window_ = nullptr;
     if (inPlaceSite_) {

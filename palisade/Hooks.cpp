@@ -1,6 +1,7 @@
 #include "palisade/Hooks.h"
 
 #include "palisade/Control.h"
+#include "palisade/MenuWindow.h"
 #include "palisade/Module.h"
 #include "palisade/PopupMenu.h"
 
@@ -97,9 +98,20 @@ bool VisibleInActiveWindow(HWND window, HWND active) {
     return true;
 }
 
+// A press of a mouse button ends the keyboard mode of every menu bar of the thread.
+void LeaveBarKeyboardModes() {
+    std::vector<Found> controls;
+    {
+        ControlsGuard guard;
+        for (PopupHost* host : live)
+            if (host->Thread() == GetCurrentThreadId()) controls.push_back(Take(host));
+    }
+    for (Found& c : controls) c.host->Owner().LeaveBarKeyboardMode();
+}
+
 LRESULT CALLBACK KeyboardHook(int code, WPARAM wp, LPARAM lp) {
     bool pressed = (lp & 0x80000000) == 0;
-    if (code == HC_ACTION && pressed) {
+    if (code == HC_ACTION) {
         // While a menu is open its keys are read from the thread's messages (get-message hook).
         if (!OpenMenuOfThisThread()) {
             std::vector<Found> candidates;
@@ -112,9 +124,12 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM wp, LPARAM lp) {
                         candidates.push_back(Take(host));
                 }
             }
+            // A menu bar takes Alt, F10 and its access keys before the shortcuts.
+            for (Found& c : candidates)
+                if (c.host->Owner().BarKey(static_cast<UINT>(wp), lp)) return 1;
             UINT vk = KeypadAsDigit(static_cast<UINT>(wp));
             for (Found& c : candidates)
-                if (c.host->PostShortcut(vk)) return 1;
+                if (pressed && c.host->PostShortcut(vk)) return 1;
         }
     }
     return CallNextHookEx(keyboardHook, code, wp, lp);
@@ -137,6 +152,10 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wp, LPARAM lp) {
         } else if (IsButtonDown(msg->message)) {
             // Presses posted to a window (no mouse hook sees them) close the menu as real ones do.
             if (CloseOnPressOutside(msg->hwnd)) msg->message = WM_NULL;
+        } else if (msg->message == WM_MOUSEWHEEL) {
+            // The wheel scrolls the open menu, wherever the focus is.
+            Found open = OpenMenuOfThisThread();
+            if (open && open.host->Current()) msg->hwnd = open.host->Current()->Window();
         }
     }
     return CallNextHookEx(getMessageHook, code, wp, lp);
@@ -170,6 +189,7 @@ LRESULT CALLBACK MouseHook(int code, WPARAM wp, LPARAM lp) {
     if (code == HC_ACTION) {
         const MOUSEHOOKSTRUCT* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lp);
         if (Found control = ControlOfHostWindow(mouse->hwnd)) control.host->Signal();
+        if (IsButtonDown(static_cast<UINT>(wp))) LeaveBarKeyboardModes();
         if (IsButtonDown(static_cast<UINT>(wp)) && CloseOnPressOutside(mouse->hwnd)) return 1;
     }
     return CallNextHookEx(mouseHook, code, wp, lp);

@@ -1,6 +1,7 @@
 #include "palisade/MenuWindow.h"
 
 #include "palisade/Control.h"
+#include "palisade/Graphics.h"
 #include "palisade/Module.h"
 #include "palisade/PopupMenu.h"
 
@@ -11,7 +12,8 @@ namespace palisade {
 namespace {
 
 constexpr long kMenuType = 7, kSeparatorType = 8;
-constexpr UINT_PTR kHoverTimer = 1;
+constexpr UINT_PTR kHoverTimer = 1, kScrollTimer = 2;
+constexpr UINT kScrollRepeatMs = 50;
 const wchar_t kMenuClass[] = L"PlMenu";
 const wchar_t kMenuProp[] = L"PlMenuProp";
 const wchar_t kToolsProp[] = L"plToolsProp";
@@ -25,6 +27,7 @@ constexpr int kTextGap = 6;                    // between the picture column and
 constexpr int kShortcutGap = 32;               // between the caption and its shortcut
 constexpr int kArrowColumn = 24;               // room for a sub-menu's arrow on the right
 constexpr int kMinimumWidth = 100;
+constexpr int kArrowBand = 16;                 // a scroll arrow band of a menu taller than the screen
 
 // The light menus of today's Windows; in high contrast, the system's colours.
 struct Palette {
@@ -94,6 +97,8 @@ short PictureType(IPictureDisp* source) {
     return type;
 }
 
+} // namespace
+
 win::GdiObject MenuFont(const Control& control) {
     const ControlProperties& props = control.Properties();
     if (props.fontSource == 1 && props.font) {
@@ -111,6 +116,8 @@ win::GdiObject MenuFont(const Control& control) {
                                       CLEARTYPE_QUALITY, 0, L"Segoe UI"));
 }
 
+namespace {
+
 SIZE TextSize(HDC dc, const std::wstring& text, UINT flags) {
     RECT r = {0, 0, 0, 0};
     if (!text.empty()) DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, flags | DT_CALCRECT | DT_SINGLELINE);
@@ -121,13 +128,13 @@ MenuWindow* MenuOf(HWND window) {
     return window ? static_cast<MenuWindow*>(GetPropW(window, kMenuProp)) : nullptr;
 }
 
-} // namespace
-
-int ScreenDpi() {
-    win::WindowDc dc(nullptr);
-    int dpi = dc.Get() ? GetDeviceCaps(dc.Get(), LOGPIXELSY) : 96;
-    return dpi > 0 ? dpi : 96;
+RECT WorkAreaAt(POINT p) {
+    MONITORINFO monitor = {sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
 }
+
+} // namespace
 
 wchar_t AccessKeyOf(std::wstring_view caption) {
     for (size_t i = 0; i + 1 < caption.size(); ++i) {
@@ -214,6 +221,7 @@ void MenuWindow::Build(Tool& menuTool) {
     ToolsCollection& tools = menuTool.Def().menu->Tools();
     SetPropW(hwnd_, kToolsProp, &tools);
     for (const ComPtr<Tool>& placement : tools.Items()) {
+        if (!placement->Attached()) continue;
         const ToolDefinition& def = placement->Def();
         if (!def.visible) continue;
         Item item;
@@ -245,14 +253,27 @@ SIZE MenuWindow::Measure() {
     int width = 2 * (border + Scaled(kPaddingX)) + Scaled(kPictureColumn) + Scaled(kTextGap) + captionWidth +
                 (shortcutWidth ? Scaled(kShortcutGap) + shortcutWidth : 0) + Scaled(kArrowColumn);
     width = std::max(width, Scaled(kMinimumWidth));
-    int itemHeight = std::max(Scaled(kItemHeight), textHeight_ + Scaled(8));
+    itemHeight_ = std::max(Scaled(kItemHeight), textHeight_ + Scaled(8));
     int y = border + Scaled(kPaddingY);
     for (Item& item : items_) {
-        int h = item.separator ? Scaled(kSeparatorHeight) : itemHeight;
+        int h = item.separator ? Scaled(kSeparatorHeight) : itemHeight_;
         item.rect = {border + Scaled(kPaddingX), y, width - border - Scaled(kPaddingX), y + h};
         y += h;
     }
-    return {width, y + Scaled(kPaddingY) + border};
+    contentHeight_ = y + Scaled(kPaddingY) + border;
+    return {width, contentHeight_};
+}
+
+// The menu stays inside the work area of its monitor; one taller than that area
+// takes its whole height and scrolls.
+RECT MenuWindow::Fit(POINT pos, SIZE size, const RECT& work) {
+    size.cy = std::min<LONG>(size.cy, work.bottom - work.top);
+    pos.x = std::max(work.left, std::min(pos.x, work.right - size.cx));
+    pos.y = std::max(work.top, std::min(pos.y, work.bottom - size.cy));
+    viewHeight_ = size.cy;
+    scrolling_ = contentHeight_ > viewHeight_;
+    scroll_ = std::clamp(scroll_, 0, ScrollLimit());
+    return {pos.x, pos.y, pos.x + size.cx, pos.y + size.cy};
 }
 
 void MenuWindow::Show(RECT where) {
@@ -269,18 +290,16 @@ void MenuWindow::OpenAt(Tool& menuTool, POINT anchor, long align) {
     EnsureWindow();
     Build(menuTool);
     SIZE size = Measure();
+    const RECT work = WorkAreaAt(anchor);
+    size.cy = std::min<LONG>(size.cy, work.bottom - work.top);
     POINT pos = anchor;
     if (align & 8) pos.x -= size.cx;
     else if (align & 4) pos.x -= size.cx / 2;
-    MONITORINFO monitor = {sizeof(monitor)};
-    GetMonitorInfoW(MonitorFromPoint(anchor, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& work = monitor.rcWork;
     // Too far right: a left-aligned menu opens to the left of the point; too low, above it.
     if (pos.x + size.cx > work.right) pos.x = (align & 12) ? work.right - size.cx : anchor.x - size.cx;
     if (pos.y + size.cy > work.bottom) pos.y = anchor.y - size.cy;
-    pos.x = std::max(pos.x, work.left);
-    pos.y = std::max(pos.y, work.top);
-    Show({pos.x, pos.y, pos.x + size.cx, pos.y + size.cy});
+    scroll_ = 0;
+    Show(Fit(pos, size, work));
 }
 
 void MenuWindow::OpenBeside(Tool& menuTool, const RECT& parentItem) {
@@ -289,12 +308,50 @@ void MenuWindow::OpenBeside(Tool& menuTool, const RECT& parentItem) {
     SIZE size = Measure();
     const int inset = 1 + Scaled(kPaddingY);
     POINT pos = {parentItem.right + Scaled(kPaddingX) + 1 - Scaled(3), parentItem.top - inset};
-    MONITORINFO monitor = {sizeof(monitor)};
-    GetMonitorInfoW(MonitorFromPoint(pos, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& work = monitor.rcWork;
+    const RECT work = WorkAreaAt(pos);
     if (pos.x + size.cx > work.right) pos.x = parentItem.left - Scaled(kPaddingX) - 1 + Scaled(3) - size.cx;
-    if (pos.y + size.cy > work.bottom) pos.y = work.bottom - size.cy;
-    pos.x = std::max(pos.x, work.left);
+    scroll_ = 0;
+    Show(Fit(pos, size, work));
+}
+
+bool MenuWindow::Refresh() {
+    if (!open_ || !hwnd_) return true;
+    Tool* menuTool = menuTool_.Get();
+    if (!menuTool || !menuTool->Attached() || menuTool->Def().type != kMenuType || !menuTool->Def().menu)
+        return false;
+    ComPtr<Tool> hot(Highlighted());
+    Build(*menuTool);
+    SIZE size = Measure();
+    RECT now;
+    GetWindowRect(hwnd_, &now);
+    POINT corner = {now.left, now.top};
+    RECT where = Fit(corner, size, WorkAreaAt(corner));
+    if (hot) Highlight(hot.Get());
+    SetWindowPos(hwnd_, nullptr, where.left, where.top, where.right - where.left, where.bottom - where.top,
+                 SWP_NOACTIVATE | SWP_NOZORDER);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    return true;
+}
+
+bool MenuWindow::Opens(const Tool* menuTool) const {
+    for (const Item& item : items_)
+        if (!item.separator && item.placement->Attached() && &item.placement->PoolTool() == menuTool &&
+            item.placement->Def().enabled)
+            return true;
+    return false;
+}
+
+// A menu dropped from a bar's item: below it, or above it when the screen ends first.
+void MenuWindow::OpenBelow(Tool& menuTool, const RECT& item) {
+    EnsureWindow();
+    Build(menuTool);
+    SIZE size = Measure();
+    POINT pos = {item.left, item.bottom};
+    MONITORINFO monitor = {sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromRect(&item, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    if (pos.y + size.cy > work.bottom && item.top - size.cy >= work.top) pos.y = item.top - size.cy;
+    pos.x = std::max(std::min(pos.x, work.right - size.cx), work.left);
     pos.y = std::max(pos.y, work.top);
     Show({pos.x, pos.y, pos.x + size.cx, pos.y + size.cy});
 }
@@ -305,6 +362,8 @@ void MenuWindow::Close() {
         return;
     }
     KillTimer(hwnd_, kHoverTimer);
+    KillTimer(hwnd_, kScrollTimer);
+    scrollDirection_ = 0;
     if (GetCapture() == hwnd_) ReleaseCapture();
     open_ = pressed_ = tracking_ = false;
     hot_ = -1;
@@ -314,13 +373,14 @@ void MenuWindow::Close() {
 // ---- Highlight -----------------------------------------------------------------------------
 
 Tool* MenuWindow::Highlighted() const {
-    return hot_ >= 0 && hot_ < static_cast<int>(items_.size()) ? items_[static_cast<size_t>(hot_)].placement.Get()
-                                                               : nullptr;
+    if (hot_ < 0 || hot_ >= static_cast<int>(items_.size())) return nullptr;
+    Tool* placement = items_[static_cast<size_t>(hot_)].placement.Get();
+    return placement->Attached() ? placement : nullptr;  // a removed tool takes no input
 }
 
 RECT MenuWindow::HighlightedScreenRect() const {
     if (hot_ < 0) return {};
-    RECT r = items_[static_cast<size_t>(hot_)].rect;
+    RECT r = Shown(items_[static_cast<size_t>(hot_)]);
     MapWindowPoints(hwnd_, nullptr, reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
@@ -338,6 +398,7 @@ void MenuWindow::MoveHighlight(int step) {
         i = i < 0 ? (step > 0 ? 0 : n - 1) : (i + step + n) % n;
         if (!items_[static_cast<size_t>(i)].separator) {
             SetHot(i);
+            EnsureVisible(i);
             return;
         }
     }
@@ -361,7 +422,10 @@ void MenuWindow::ShowHighlight() {
 
 void MenuWindow::Highlight(const Tool* placement) {
     for (size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].placement.Get() == placement) SetHot(static_cast<int>(i));
+        if (items_[i].placement.Get() == placement) {
+            SetHot(static_cast<int>(i));
+            EnsureVisible(static_cast<int>(i));
+        }
 }
 
 std::vector<Tool*> MenuWindow::WithAccessKey(wchar_t key) const {
@@ -369,16 +433,65 @@ std::vector<Tool*> MenuWindow::WithAccessKey(wchar_t key) const {
     size_t n = items_.size();
     for (size_t k = 1; k <= n; ++k) {
         const Item& item = items_[(static_cast<size_t>(hot_ + 1) + k - 1) % n];
-        if (!item.separator && item.placement->Def().enabled && AccessKeyOf(item.caption) == key)
+        if (!item.separator && item.placement->Attached() && item.placement->Def().enabled &&
+            AccessKeyOf(item.caption) == key)
             found.push_back(item.placement.Get());
     }
     return found;
 }
 
 int MenuWindow::ItemAt(POINT client) const {
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (!items_[i].separator && PtInRect(&items_[i].rect, client)) return static_cast<int>(i);
+    if (BandAt(client)) return -1;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        RECT r = Shown(items_[i]);
+        if (!items_[i].separator && items_[i].placement->Attached() && PtInRect(&r, client))
+            return static_cast<int>(i);
+    }
     return -1;
+}
+
+// ---- Scrolling -----------------------------------------------------------------------------
+
+RECT MenuWindow::Shown(const Item& item) const {
+    RECT r = item.rect;
+    if (scrolling_) OffsetRect(&r, 0, Scaled(kArrowBand) - scroll_);
+    return r;
+}
+
+int MenuWindow::ScrollLimit() const {
+    return scrolling_ ? std::max(0, contentHeight_ + 2 * Scaled(kArrowBand) - viewHeight_) : 0;
+}
+
+void MenuWindow::Scroll(int pixels) {
+    int to = std::clamp(scroll_ + pixels, 0, ScrollLimit());
+    if (to == scroll_) return;
+    scroll_ = to;
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void MenuWindow::EnsureVisible(int index) {
+    if (!scrolling_ || index < 0 || index >= static_cast<int>(items_.size())) return;
+    RECT r = Shown(items_[static_cast<size_t>(index)]);
+    const int top = 1 + Scaled(kArrowBand) + Scaled(kPaddingY), bottom = viewHeight_ - top;
+    if (r.top < top) Scroll(r.top - top);
+    else if (r.bottom > bottom) Scroll(r.bottom - bottom);
+}
+
+int MenuWindow::BandAt(POINT client) const {
+    if (!scrolling_) return 0;
+    if (client.y < 1 + Scaled(kArrowBand)) return -1;
+    if (client.y >= viewHeight_ - 1 - Scaled(kArrowBand)) return 1;
+    return 0;
+}
+
+// Resting on an arrow band scrolls the menu until its end.
+void MenuWindow::OnScrollTimer() {
+    int before = scroll_;
+    Scroll(scrollDirection_ * itemHeight_);
+    if (scroll_ == before) {
+        KillTimer(hwnd_, kScrollTimer);
+        scrollDirection_ = 0;
+    }
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------
@@ -387,6 +500,18 @@ void MenuWindow::OnMouseMove(POINT at) {
     if (!tracking_) {
         TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, hwnd_, 0};
         tracking_ = TrackMouseEvent(&track) != FALSE;
+    }
+    if (int band = BandAt(at)) {
+        SetHot(-1);
+        if (band != scrollDirection_) {
+            scrollDirection_ = band;
+            SetTimer(hwnd_, kScrollTimer, kScrollRepeatMs, nullptr);
+        }
+        return;
+    }
+    if (scrollDirection_) {
+        KillTimer(hwnd_, kScrollTimer);
+        scrollDirection_ = 0;
     }
     int index = ItemAt(at);
     if (index == hot_) return;
@@ -417,6 +542,10 @@ void MenuWindow::OnHoverTimer() {
 
 void MenuWindow::OnButtonDown(POINT at) {
     SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (int band = BandAt(at)) {
+        Scroll(band * itemHeight_);
+        return;
+    }
     SetCapture(hwnd_);
     pressed_ = true;
     int index = ItemAt(at);
@@ -457,13 +586,23 @@ void MenuWindow::PaintPicture(HDC dc, const Item& item, const RECT& cell, COLORR
         if (def.pictureDisabled) source = def.pictureDisabled.Get();
         else grey = true;
     }
+    DrawPicture(dc, source, def.useMaskColor, grey, cell, back);
+}
+
+void DrawPicture(HDC dc, IPictureDisp* source, bool useMaskColor, bool grey, const RECT& cell, COLORREF back) {
     int w = cell.right - cell.left, h = cell.bottom - cell.top;
     if (!source || w <= 0 || h <= 0) return;
     PixelBitmap image(w, h);
     if (!image.Valid()) return;
+    if (back == CLR_INVALID) {
+        // Over a background that is no single colour: the picture goes over what is drawn.
+        BitBlt(image.dc.Get(), 0, 0, w, h, dc, cell.left, cell.top, SRCCOPY);
+        back = GetSysColor(COLOR_BTNFACE);
+    } else {
+        std::fill(image.bits, image.bits + w * h, PixelBitmap::Of(back));
+    }
     DWORD backPixel = PixelBitmap::Of(back);
-    std::fill(image.bits, image.bits + w * h, backPixel);
-    if (PictureType(source) == PICTYPE_BITMAP && def.useMaskColor) {
+    if (PictureType(source) == PICTYPE_BITMAP && useMaskColor) {
         // A bitmap's first pixel gives its transparent colour, as for toolbar images.
         PixelBitmap raw(w, h);
         if (!raw.Valid() || !RenderPicture(source, raw.dc.Get(), w, h)) return;
@@ -488,9 +627,8 @@ void MenuWindow::PaintPicture(HDC dc, const Item& item, const RECT& cell, COLORR
     BitBlt(dc, cell.left, cell.top, w, h, image.dc.Get(), 0, 0, SRCCOPY);
 }
 
-void MenuWindow::PaintItem(HDC dc, const Item& item, bool hot) {
+void MenuWindow::PaintItem(HDC dc, const Item& item, const RECT& r, bool hot) {
     Palette palette = CurrentPalette();
-    const RECT& r = item.rect;
     if (item.separator) {
         int mid = (r.top + r.bottom) / 2;
         RECT line = {r.left + Scaled(kPictureColumn), mid, r.right, mid + 1};
@@ -551,9 +689,37 @@ void MenuWindow::Paint(HDC target) {
     {
         win::Selection selectedFont(dc.Get(), font_.Get());
         SetBkMode(dc.Get(), TRANSPARENT);
-        for (size_t i = 0; i < items_.size(); ++i) PaintItem(dc.Get(), items_[i], static_cast<int>(i) == hot_);
+        int saved = SaveDC(dc.Get());
+        if (scrolling_) IntersectClipRect(dc.Get(), 1, 1 + Scaled(kArrowBand), w - 1, h - 1 - Scaled(kArrowBand));
+        for (size_t i = 0; i < items_.size(); ++i) {
+            RECT r = Shown(items_[i]);
+            if (r.bottom <= 0 || r.top >= h || !items_[i].placement->Attached()) continue;
+            PaintItem(dc.Get(), items_[i], r, static_cast<int>(i) == hot_);
+        }
+        RestoreDC(dc.Get(), saved);
     }
+    if (scrolling_) PaintBands(dc.Get());
     BitBlt(target, 0, 0, w, h, dc.Get(), 0, 0, SRCCOPY);
+}
+
+// The arrows of a scrolling menu; an arrow at its end is greyed.
+void MenuWindow::PaintBands(HDC dc) {
+    Palette palette = CurrentPalette();
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    const int band = Scaled(kArrowBand), a = Scaled(4), cx = client.right / 2;
+    for (int direction : {-1, 1}) {
+        int top = direction < 0 ? 1 : client.bottom - 1 - band;
+        bool more = direction < 0 ? scroll_ > 0 : scroll_ < ScrollLimit();
+        COLORREF color = more ? palette.text : palette.grayText;
+        win::GdiObject brush(CreateSolidBrush(color));
+        win::GdiObject pen(CreatePen(PS_SOLID, 1, color));
+        win::Selection selectedBrush(dc, brush.Get());
+        win::Selection selectedPen(dc, pen.Get());
+        int cy = top + band / 2;
+        POINT arrow[] = {{cx - a, cy + direction * -a / 2}, {cx + a, cy + direction * -a / 2}, {cx, cy + direction * a / 2}};
+        Polygon(dc, arrow, 3);
+    }
 }
 
 // ---- Messages ------------------------------------------------------------------------------
@@ -585,6 +751,8 @@ LRESULT MenuWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         // The highlight stays on an item whose sub-menu is open.
         tracking_ = false;
         lastMouse_ = {LONG_MIN, LONG_MIN};
+        KillTimer(hwnd_, kScrollTimer);
+        scrollDirection_ = 0;
         if (host_.Current() == this && !pressed_) SetHot(-1);
         return 0;
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: OnButtonDown(at); return 0;
@@ -596,8 +764,12 @@ LRESULT MenuWindow::Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP:
         if (rightChooses) OnButtonUp(at);
         return 0;
+    case WM_MOUSEWHEEL:
+        Scroll(MulDiv(-GET_WHEEL_DELTA_WPARAM(wp), 3 * itemHeight_, WHEEL_DELTA));
+        return 0;
     case WM_TIMER:
         if (wp == kHoverTimer) OnHoverTimer();
+        else if (wp == kScrollTimer) OnScrollTimer();
         return 0;
     case WM_CANCELMODE:
         pressed_ = false;

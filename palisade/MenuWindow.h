@@ -15,8 +15,12 @@ namespace palisade {
 
 class PopupHost;
 
-// Pixels per inch of the screen (96 when it cannot be read).
-int ScreenDpi();
+// The font of the control's menus and bars: its own when FontSource says so, else the system's.
+win::GdiObject MenuFont(const Control& control);
+// Draws a tool's picture into a cell over a background colour (CLR_INVALID: over
+// what is already drawn there), transparent where a bitmap has its first pixel's
+// colour when useMaskColor, greyed when grey.
+void DrawPicture(HDC dc, IPictureDisp* source, bool useMaskColor, bool grey, const RECT& cell, COLORREF back);
 
 // Window procedure of the PlMenu class.
 LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -41,7 +45,14 @@ public:
     // (align: Constants_PopupMenuFlags); a sub-menu beside its parent's item.
     void OpenAt(Tool& menuTool, POINT anchor, long align);
     void OpenBeside(Tool& menuTool, const RECT& parentItem);
+    void OpenBelow(Tool& menuTool, const RECT& barItem);
     void Close();
+    // Reads the menu's placements again after the host changed its tools; the
+    // highlight stays on its placement while that is still shown. False when the
+    // menu tool itself is gone or no longer a menu: the menu must close.
+    bool Refresh();
+    // True when an enabled item of this menu drops the menu of menuTool.
+    bool Opens(const Tool* menuTool) const;
     bool IsOpen() const { return open_; }
     HWND Window() const { return hwnd_; }
     Tool* MenuTool() const { return menuTool_.Get(); }
@@ -67,17 +78,26 @@ private:
         ComPtr<Tool> placement;
         std::wstring caption, shortcut;
         bool separator = false;
-        RECT rect{};
+        RECT rect{};  // in the menu's whole height, before scrolling
     };
     void Build(Tool& menuTool);
     SIZE Measure();
+    RECT Fit(POINT pos, SIZE size, const RECT& work);
     void Show(RECT where);
+    // Scrolling of a menu taller than the work area, between two arrow bands.
+    RECT Shown(const Item& item) const;
+    int ScrollLimit() const;
+    void Scroll(int pixels);
+    void EnsureVisible(int index);
+    int BandAt(POINT client) const;  // -1 the upper arrow band, 1 the lower one, 0 neither
+    void PaintBands(HDC dc);
+    void OnScrollTimer();
     void EnsureWindow();
     int Scaled(int pixels) const;
     int ItemAt(POINT client) const;
     void SetHot(int index);
     void Paint(HDC dc);
-    void PaintItem(HDC dc, const Item& item, bool hot);
+    void PaintItem(HDC dc, const Item& item, const RECT& r, bool hot);
     void PaintPicture(HDC dc, const Item& item, const RECT& cell, COLORREF back);
     void OnMouseMove(POINT at);
     void OnButtonDown(POINT at);
@@ -97,7 +117,9 @@ private:
     POINT lastMouse_{LONG_MIN, LONG_MIN};
     int dpi_ = 96;
     win::GdiObject font_;
-    int textHeight_ = 0;
+    int textHeight_ = 0, itemHeight_ = 0;
+    int contentHeight_ = 0, viewHeight_ = 0, scroll_ = 0, scrollDirection_ = 0;
+    bool scrolling_ = false;
 };
 
 } // namespace palisade

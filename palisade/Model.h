@@ -5,6 +5,7 @@
 // goes away the tree is detached and any later call raises 42805 ("This object
 // is no longer active").
 
+#include "palisade/DispIds.h"
 #include "palisade/Errors.h"
 #include "palisade/Module.h"
 #include "palisade/format/Model.h"
@@ -185,6 +186,7 @@ private:
     HRESULT GetPicture(ComPtr<IPictureDisp> ToolDefinition::*which, IPictureDisp** out);
     HRESULT PutPicture(ComPtr<IPictureDisp> ToolDefinition::*which, IPictureDisp* value, DISPID id);
     HRESULT PutBitmap(ComPtr<IPictureDisp> ToolDefinition::*which, OLE_HANDLE bitmap, DISPID id);
+    void CheckPictureSize(ComPtr<IPictureDisp> ToolDefinition::*which, IPictureDisp* value);
     void CheckCtlWidth(short width) const;
 
     ComPtr<Tool> pool_;

@@ -1,5 +1,6 @@
 #include "palisade/Module.h"
 
+#include "palisade/BarWindows.h"
 #include "palisade/Hooks.h"
 #include "palisade/MenuWindow.h"
 
@@ -7,6 +8,7 @@
 #include "common/com/ComObject.h"
 #include "common/com/Dispatch.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -30,6 +32,7 @@ struct TypeCache {
 };
 TypeCache& cache = *new TypeCache;
 HANDLE scrollExitEvent = nullptr;
+std::atomic<long> serverLocks{0};
 DWORD tlsSlot = TLS_OUT_OF_INDEXES;
 bool controlClassRegistered = false;
 
@@ -49,7 +52,7 @@ struct WindowClassEntry {
 const WindowClassEntry kModuleClasses[] = {
     {L"PlDock", CS_DBLCLKS, true, 0},
     {L"PlTracker", CS_DBLCLKS, true, 0},
-    {L"PlFloater", CS_DBLCLKS | CS_BYTEALIGNWINDOW, true, 0},
+    {L"PlFloater", CS_DBLCLKS | CS_BYTEALIGNWINDOW, true, 0, &BarWindows::FloatingProc},
     {L"PlToolTip", CS_HREDRAW | CS_VREDRAW | CS_SAVEBITS | CS_BYTEALIGNWINDOW, true, 0},
     {L"PlEditTool", CS_HREDRAW | CS_VREDRAW | CS_SAVEBITS | CS_BYTEALIGNWINDOW, true, 0},
     {L"PlComboBox", CS_HREDRAW | CS_VREDRAW | CS_SAVEBITS | CS_BYTEALIGNWINDOW, true, 0},
@@ -90,9 +93,15 @@ HMODULE Module() { return module; }
 void SetModule(HMODULE m) { module = m; }
 
 void LockServer(bool lock) {
-    if (lock) bastide::com::AddObjectCount();
-    else bastide::com::ReleaseObjectCount();
+    if (lock) {
+        ++serverLocks;
+        return;
+    }
+    long held = serverLocks.load();
+    while (held > 0 && !serverLocks.compare_exchange_weak(held, held - 1)) {}
 }
+
+bool CanUnload() { return bastide::com::ObjectCount() == 0 && serverLocks.load() == 0; }
 
 CRITICAL_SECTION& ControlsLock() { return controlsLock; }
 CRITICAL_SECTION& ModuleDataLock() { return moduleDataLock; }

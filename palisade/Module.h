@@ -14,8 +14,11 @@ namespace palisade {
 HMODULE Module();
 void SetModule(HMODULE module);
 
-// Server locks (IClassFactory::LockServer) add to the object count.
+// Server locks (IClassFactory::LockServer), counted apart from the objects; an
+// unlock without a lock is ignored, so the count never goes below zero.
 void LockServer(bool lock);
+// True while no object of the library lives and no lock holds it.
+bool CanUnload();
 
 // The critical section of the list of live controls and the shared hooks, and
 // the one of module-level data.

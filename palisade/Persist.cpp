@@ -8,8 +8,10 @@
 
 #include "palisade/Access.h"
 #include "palisade/Control.h"
+#include "palisade/Graphics.h"
 #include "palisade/format/Stream.h"
 
+#include "common/Handles.h"
 #include "common/Text.h"
 
 #include <algorithm>
@@ -36,13 +38,6 @@ std::string TagText(const Variant& tag) {
 Variant TagOf(const std::string& text) { return text.empty() ? Variant() : Variant::FromString(Widen(text)); }
 
 constexpr LONG kNewWidth = 100, kNewHeight = 50;  // pixels of a new control
-
-int ScreenDpi(int axis) {
-    HDC dc = GetDC(nullptr);
-    int dpi = dc ? GetDeviceCaps(dc, axis) : 96;
-    if (dc) ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : 96;
-}
 
 SIZEL NewExtent() {
     return {MulDiv(kNewWidth, 2540, ScreenDpi(LOGPIXELSX)), MulDiv(kNewHeight, 2540, ScreenDpi(LOGPIXELSY))};
@@ -206,36 +201,31 @@ std::optional<format::Pixels> PixelsOf(IPictureDisp* disp, COLORREF background) 
     picture->get_Width(&hmWidth);
     picture->get_Height(&hmHeight);
     HBITMAP source = type == PICTYPE_BITMAP ? reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle)) : nullptr;
-    int w = MulDiv(hmWidth, 96, 2540), h = MulDiv(hmHeight, 96, 2540);
-    BITMAP bm = {};
-    if (source && GetObjectW(source, sizeof bm, &bm)) {
-        w = bm.bmWidth;
-        h = bm.bmHeight;
-    }
-    w = std::clamp(w, 0, format::kCellWidth);
-    h = std::clamp(h, 0, format::kCellHeight);
+    SIZE size = PictureSize(disp);
+    int w = std::clamp<int>(size.cx, 0, format::kCellWidth);
+    int h = std::clamp<int>(size.cy, 0, format::kCellHeight);
     format::Pixels pixels;
     pixels.width = w;
     pixels.height = h;
     if (w == 0 || h == 0) return pixels;
     Dib cell(w, h);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(dc, cell.bitmap);
-    RECT all = {0, 0, w, h};
-    HBRUSH brush = CreateSolidBrush(background);
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    if (source) {
-        HDC from = CreateCompatibleDC(screen);
-        HGDIOBJ oldFrom = SelectObject(from, source);
-        BitBlt(dc, 0, 0, w, h, from, 0, 0, SRCCOPY);
-        SelectObject(from, oldFrom);
-        DeleteDC(from);
-    } else {
-        picture->Render(dc, 0, 0, w, h, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+    win::GdiObject cellBitmap(cell.bitmap);
+    win::WindowDc screen(nullptr);
+    win::MemoryDc dc(CreateCompatibleDC(screen.Get()));
+    {
+        win::Selection selected(dc.Get(), cell.bitmap);
+        RECT all = {0, 0, w, h};
+        win::GdiObject brush(CreateSolidBrush(background));
+        FillRect(dc.Get(), &all, static_cast<HBRUSH>(brush.Get()));
+        if (source) {
+            win::MemoryDc from(CreateCompatibleDC(screen.Get()));
+            win::Selection selectedSource(from.Get(), source);
+            BitBlt(dc.Get(), 0, 0, w, h, from.Get(), 0, 0, SRCCOPY);
+        } else {
+            picture->Render(dc.Get(), 0, 0, w, h, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+        }
+        GdiFlush();
     }
-    GdiFlush();
     pixels.rgb.resize(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = cell.bits + static_cast<size_t>(y) * cell.stride;
@@ -243,10 +233,6 @@ std::optional<format::Pixels> PixelsOf(IPictureDisp* disp, COLORREF background) 
             pixels.rgb[static_cast<size_t>(y) * w + x] =
                 static_cast<std::uint32_t>(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x];
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(cell.bitmap);
     return pixels;
 }
 
@@ -276,6 +262,17 @@ ComPtr<IPictureDisp> PictureOf(const format::Pixels& pixels) {
 constexpr ComPtr<IPictureDisp> ToolDefinition::*kPictureFields[format::kPictureKinds] = {
     &ToolDefinition::picture, &ToolDefinition::pictureDown, &ToolDefinition::pictureDisabled,
     &ToolDefinition::pictureDownDisabled};
+
+bool PicturesShareOneSize(const ToolDefinition& d) {
+    std::optional<SIZE> first;
+    for (const auto field : kPictureFields) {
+        if (!(d.*field)) continue;
+        SIZE size = PictureSize((d.*field).Get());
+        if (!first) first = size;
+        else if (size.cx != first->cx || size.cy != first->cy) return false;
+    }
+    return true;
+}
 
 // ---- The forms a control may be loaded on --------------------------------------------------
 
@@ -380,6 +377,9 @@ format::Stream Persistence::ModelOf(Control& control) {
         t.group = Narrow(d.group);
         t.toolTipText = Narrow(d.toolTipText);
         t.tag = TagText(d.tag);
+        // The stream keeps one picture size per tool: pictures of several sizes
+        // cannot be written without cutting some, and the host hears it.
+        if (!PicturesShareOneSize(d)) Raise(kInvalidPropertyValue);
         for (int kind = 0; kind < format::kPictureKinds; ++kind) {
             t.pictures[kind] = PixelsOf((d.*kPictureFields[kind]).Get(), background);
             if (t.pictures[kind] && !t.pictureWidth && !t.pictureHeight) {
@@ -992,6 +992,29 @@ T BagNumber(IPropertyBag* bag, const wchar_t* name, IErrorLog* log, T fallback) 
     return static_cast<T>(V_I4(n.Ptr()));
 }
 
+// A number the control's property takes only within [lo, hi]: a value outside, or
+// one that is no number, is refused as the property refuses it (380), told to the
+// container's error log, and the property keeps its value. False when refused.
+template <class T>
+bool BagNumberInRange(IPropertyBag* bag, const wchar_t* name, IErrorLog* log, long lo, long hi, T* value) {
+    Variant v = BagRead(bag, name, log), n;
+    if (V_VT(v.Ptr()) == VT_EMPTY) return true;
+    if (SUCCEEDED(VariantChangeType(n.Ptr(), v.Ptr(), 0, VT_R8)) && V_R8(n.Ptr()) >= lo && V_R8(n.Ptr()) <= hi) {
+        *value = static_cast<T>(V_R8(n.Ptr()));
+        return true;
+    }
+    if (log) {
+        EXCEPINFO info = {};
+        info.scode = static_cast<SCODE>(0x800A0000u + kInvalidPropertyValue);
+        info.bstrSource = SysAllocString(L"Palisade");
+        info.bstrDescription = SysAllocString(LoadText(StringOf(kInvalidPropertyValue)).c_str());
+        log->AddError(name, &info);
+        SysFreeString(info.bstrSource);
+        SysFreeString(info.bstrDescription);
+    }
+    return false;
+}
+
 Bytes BagBytes(IPropertyBag* bag, const wchar_t* name, IErrorLog* log) {
     Variant v = BagRead(bag, name, log);
     return V_VT(v.Ptr()) == (VT_ARRAY | VT_UI1) ? Persistence::BytesIn(v.Ptr()) : Bytes();
@@ -1030,14 +1053,14 @@ HRESULT Control::Load(IPropertyBag* bag, IErrorLog* log) {
         c.backColor = BagNumber<std::uint32_t>(bag, L"BackColor", log, c.backColor);
         c.foreColor = BagNumber<std::uint32_t>(bag, L"ForeColor", log, c.foreColor);
         c.maskColor = BagNumber<std::uint32_t>(bag, L"PictureBackgroundMaskColor", log, c.maskColor);
-        c.toolTipDelay = BagNumber<std::int16_t>(bag, L"ToolTipDelay", log, c.toolTipDelay);
+        bool inRange = BagNumberInRange(bag, L"ToolTipDelay", log, 0, SHRT_MAX, &c.toolTipDelay);
         c.fontSource = BagNumber<std::uint8_t>(bag, L"FontSource", log, c.fontSource);
         c.menuAnimations = BagNumber<std::uint8_t>(bag, L"MenuAnimations", log, c.menuAnimations);
         c.personalizedMenus = BagNumber<std::uint8_t>(bag, L"PersonalizedMenus", log, c.personalizedMenus);
         c.pictureBackgroundStyle = BagNumber<std::uint8_t>(bag, L"PictureBackgroundStyle", log, 0);
         c.style = BagNumber<std::uint8_t>(bag, L"Style", log, c.style);
         c.dragFullToolBars = BagNumber<std::uint8_t>(bag, L"DragFullToolBars", log, c.dragFullToolBars);
-        c.fadeDelay = BagNumber<std::int16_t>(bag, L"FloatingToolbarFadeDelay", log, c.fadeDelay);
+        inRange = BagNumberInRange(bag, L"FloatingToolbarFadeDelay", log, 0, SHRT_MAX, &c.fadeDelay) && inRange;
         const wchar_t* flags[] = {L"ActiveColors", L"DisplayContextMenu", L"Enabled", L"PictureBackgroundUseMask",
                                   L"ShowShortcutsInToolTips", L"ShowToolTips", L"Visible", L"LargeIcons"};
         for (int bit = 0; bit < 8; ++bit) {
@@ -1057,7 +1080,10 @@ HRESULT Control::Load(IPropertyBag* bag, IErrorLog* log) {
         } catch (const format::FormatError& e) {
             result = ResultOf(e.fault());
         }
-        return Persistence::Take(*this, s, result);
+        result = Persistence::Take(*this, s, result);
+        // The rest is loaded; the caller still learns of the value it gave that was refused.
+        if (SUCCEEDED(result) && !inRange) Raise(kInvalidPropertyValue);
+        return result;
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "palisade/Access.h"
 #include "palisade/Control.h"
+#include "palisade/Graphics.h"
 #include "palisade/Hooks.h"
 #include "palisade/MenuWindow.h"
 #include "palisade/Module.h"
@@ -166,6 +167,24 @@ void PopupHost::Popup(VARIANT* toolArg, VARIANT* flagsArg, VARIANT* xArg, VARIAN
         GetCursorPos(&anchor);
     }
 
+    Run(flags, [&](MenuWindow& top) { top.OpenAt(*tool, anchor, flags); });
+}
+
+void PopupHost::DropFromBar(Tool& menuTool, const RECT& item, bool fromKeyboard, MenuBarLink* bar) {
+    if (!control_.props_.enabled || FormDisabled(HostWindow()) || menuTool.Def().type != kMenuType) return;
+    bar_ = bar;
+    struct Unlink {
+        MenuBarLink*& link;
+        ~Unlink() { link = nullptr; }
+    } unlink{bar_};
+    Run(kDefaultFlags, [&](MenuWindow& top) {
+        top.OpenBelow(menuTool, item);
+        if (fromKeyboard) top.HighlightFirst();
+    });
+}
+
+// Shows a menu (open drops it in the top menu window) and runs the modal loop until it closes.
+void PopupHost::Run(long flags, const std::function<void(MenuWindow&)>& open) {
     Activate();
     ComPtr<Control> keep(&control_);  // the host may let go of the control while its menu runs
     ++useCount_;
@@ -191,7 +210,7 @@ void PopupHost::Popup(VARIANT* toolArg, VARIANT* flagsArg, VARIANT* xArg, VARIAN
     PlaySoundW(L"menupopup", nullptr, SND_ALIAS | SND_ASYNC | SND_NODEFAULT | SND_NOSTOP);
 
     MenuWindow& top = Level(0);
-    top.OpenAt(*tool, anchor, flags);
+    open(top);
     current_ = &top;
     foregroundAtOpen_ = GetForegroundWindow();
     menuShown_ = true;
@@ -249,6 +268,21 @@ void PopupHost::CloseMenus() {
     for (auto it = levels_.rbegin(); it != levels_.rend(); ++it) (*it)->Close();
     current_ = followUp_ = nullptr;
     menuShown_ = false;
+}
+
+// Tools added, removed, renamed, enabled, shown or hidden while a menu is open: each
+// open menu reads its items again, so no input reaches a removed tool; a menu whose
+// tool is gone, or that no item of its parent drops any more, closes.
+void PopupHost::TreeChanged() {
+    if (!MenuOpen()) return;
+    for (size_t i = 0; i < levels_.size() && levels_[i]->IsOpen(); ++i) {
+        MenuWindow& level = *levels_[i];
+        MenuWindow* parent = level.Parent();
+        if (!level.Refresh() || (parent && !parent->Opens(level.MenuTool()))) {
+            CloseFrom(level);
+            return;
+        }
+    }
 }
 
 void PopupHost::CloseFrom(MenuWindow& menu) {
@@ -346,12 +380,17 @@ void PopupHost::MenuKey(UINT vk) {
     case VK_END: case VK_NEXT: menu->HighlightLast(); return;
     case VK_RIGHT:
         if (Tool* t = menu->Highlighted(); t && t->Def().type == kMenuType) OpenSubMenu(*menu, *t, true);
+        else LeaveForBar(+1);
         return;
     case VK_LEFT:
         if (menu->Parent()) CloseFrom(*menu);
+        else LeaveForBar(-1);
         return;
     case VK_RETURN: EnterKey(*menu); return;
-    case VK_ESCAPE: CloseFrom(*menu); return;
+    case VK_ESCAPE:
+        if (!menu->Parent() && bar_) LeaveForBar(0);
+        else CloseFrom(*menu);
+        return;
     case VK_MENU: case VK_LMENU: case VK_RMENU: CloseMenus(); return;
     case VK_SHIFT: case VK_CONTROL: case VK_LSHIFT: case VK_RSHIFT: case VK_LCONTROL: case VK_RCONTROL:
     case VK_CAPITAL: case VK_NUMLOCK: case VK_LWIN: case VK_RWIN: return;
@@ -362,6 +401,14 @@ void PopupHost::MenuKey(UINT vk) {
     wchar_t ch = key >= '0' && key <= '9' ? static_cast<wchar_t>(key)
                                           : static_cast<wchar_t>(MapVirtualKeyW(key, MAPVK_VK_TO_CHAR) & 0x7FFF);
     if (ch > L' ') AccessKey(*menu, UpperCase(ch));
+}
+
+// In a menu dropped from a bar, Left and Right go on to the bar's other menus and
+// Escape goes back to the bar.
+void PopupHost::LeaveForBar(int step) {
+    if (!bar_) return;
+    bar_->MenuLeft(step);
+    CloseMenus();
 }
 
 void PopupHost::EnterKey(MenuWindow& menu) {

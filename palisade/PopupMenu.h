@@ -10,6 +10,7 @@
 #include "common/Handles.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,16 @@ constexpr UINT kMsgCloseMenus = 4039;    // close without a choice (from the wor
 constexpr UINT kMsgMenuKey = 4040;       // a key pressed while a menu is open (wParam: virtual key)
 constexpr UINT kMsgShortcut = 4041;      // a tool shortcut pressed (wParam: Constants_ShortcutKeys)
 constexpr UINT kFirstPrivateMessage = kMsgBackToParent, kLastPrivateMessage = kMsgShortcut;
+
+// A bar whose menu is dropped: the keys that leave the menu for the bar.
+class MenuBarLink {
+public:
+    // -1 and +1: the bar's previous or next menu; 0: back to the bar (Escape).
+    virtual void MenuLeft(int step) = 0;
+
+protected:
+    ~MenuBarLink() = default;
+};
 
 // The window property set on the host window, pointing at its control.
 extern const wchar_t kControlProp[];
@@ -42,6 +53,9 @@ public:
 
     // PopupMenu(Tool, [Flags], [X], [Y]): returns once the menu has closed.
     void Popup(VARIANT* tool, VARIANT* flags, VARIANT* x, VARIANT* y);
+    // Drops the menu of a menu tool below its item on a bar (screen rectangle);
+    // returns once the menu has closed. From the keyboard, its first item is highlighted.
+    void DropFromBar(Tool& menuTool, const RECT& item, bool fromKeyboard, MenuBarLink* bar);
 
     Control& Owner() { return control_; }
     DWORD Thread() const { return thread_; }
@@ -56,6 +70,8 @@ public:
 
     // Closes every open menu of the control; nothing is chosen.
     void CloseMenus();
+    // The host changed the control's tools: the open menus show them as they are now.
+    void TreeChanged();
     // Opens the sub-menu of a menu placement of an open menu.
     void OpenSubMenu(MenuWindow& from, Tool& placement, bool highlightFirst);
     // Closes a menu and those below it; its parent, if any, becomes current.
@@ -71,11 +87,13 @@ public:
     LRESULT OnPrivateMessage(UINT msg, WPARAM wp, LPARAM lp);
 
 private:
+    void Run(long flags, const std::function<void(MenuWindow&)>& open);
     void RunLoop(MenuWindow* first);
     MenuWindow& Level(int depth);
     void ActivateTool(Tool& placement);
     void MenuKey(UINT vk);
     void EnterKey(MenuWindow& menu);
+    void LeaveForBar(int step);
     void AccessKey(MenuWindow& menu, wchar_t key);
     void StartWorker();
     static DWORD WINAPI Worker(void* self);
@@ -86,6 +104,7 @@ private:
     std::vector<std::unique_ptr<MenuWindow>> levels_;
     MenuWindow* current_ = nullptr;
     MenuWindow* followUp_ = nullptr;
+    MenuBarLink* bar_ = nullptr;  // the bar the open menu dropped from
     bool rightButton_ = false, inToolClick_ = false;
     int useCount_ = 0;  // PopupMenu calls running (a ToolClick handler may open another)
     HWND messageWindow_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "palisade/Access.h"
 #include "palisade/Control.h"
+#include "palisade/Graphics.h"
 
 namespace palisade {
 
@@ -77,11 +78,11 @@ void Tool::CheckCtlWidth(short width) const {
 // ---- Properties shared with the placements ----------------------------------
 
 HRESULT Tool::get_AutoWrap(VARIANT_BOOL* v) { return Get(*this, v, [&] { return VBool(Def().autoWrap); }); }
-HRESULT Tool::put_AutoWrap(VARIANT_BOOL v) { return Put(*this, [&] { Assign(*this, Def().autoWrap, v != 0, 1027); }); }
+HRESULT Tool::put_AutoWrap(VARIANT_BOOL v) { return Put(*this, [&] { Assign(*this, Def().autoWrap, v != 0, DISPID_PL_AUTOWRAP); }); }
 
 HRESULT Tool::get_Category(BSTR* v) { return Get(*this, v, [&] { return AllocBstr(Def().category); }); }
 HRESULT Tool::put_Category(BSTR v) {
-    return Put(*this, [&] { Assign(*this, Def().category, std::wstring(BstrView(v)), 1029); });
+    return Put(*this, [&] { Assign(*this, Def().category, std::wstring(BstrView(v)), DISPID_PL_CATEGORY); });
 }
 
 HRESULT Tool::get_ComboBox(IPlComboBox** v) {
@@ -94,12 +95,12 @@ HRESULT Tool::get_ComboBox(IPlComboBox** v) {
 
 HRESULT Tool::get_Customizable(VARIANT_BOOL* v) { return Get(*this, v, [&] { return VBool(Def().customizable); }); }
 HRESULT Tool::put_Customizable(VARIANT_BOOL v) {
-    return Put(*this, [&] { Assign(*this, Def().customizable, v != 0, 1126); });
+    return Put(*this, [&] { Assign(*this, Def().customizable, v != 0, DISPID_PL_CUSTOMIZABLE); });
 }
 
 HRESULT Tool::get_Description(BSTR* v) { return Get(*this, v, [&] { return AllocBstr(Def().description); }); }
 HRESULT Tool::put_Description(BSTR v) {
-    return Put(*this, [&] { Assign(*this, Def().description, std::wstring(BstrView(v)), 1031); });
+    return Put(*this, [&] { Assign(*this, Def().description, std::wstring(BstrView(v)), DISPID_PL_DESCRIPTION); });
 }
 
 HRESULT Tool::get_Edit(IPlEdit** v) {
@@ -111,22 +112,23 @@ HRESULT Tool::get_Edit(IPlEdit** v) {
 }
 
 HRESULT Tool::get_Enabled(VARIANT_BOOL* v) { return Get(*this, v, [&] { return VBool(Def().enabled); }); }
-HRESULT Tool::put_Enabled(VARIANT_BOOL v) { return Put(*this, [&] { Assign(*this, Def().enabled, v != 0, -514); }); }
+HRESULT Tool::put_Enabled(VARIANT_BOOL v) { return Put(*this, [&] { Assign(*this, Def().enabled, v != 0, DISPID_ENABLED); }); }
 
 HRESULT Tool::get_Group(BSTR* v) { return Get(*this, v, [&] { return AllocBstr(Def().group); }); }
 HRESULT Tool::put_Group(BSTR v) {
-    return Put(*this, [&] { Assign(*this, Def().group, std::wstring(BstrView(v)), 1035); });
+    return Put(*this, [&] { Assign(*this, Def().group, std::wstring(BstrView(v)), DISPID_PL_GROUP); });
 }
 
 HRESULT Tool::get_GroupAllowAllUp(VARIANT_BOOL* v) {
     return Get(*this, v, [&] { return VBool(Def().groupAllowAllUp); });
 }
 HRESULT Tool::put_GroupAllowAllUp(VARIANT_BOOL v) {
-    return Put(*this, [&] { Assign(*this, Def().groupAllowAllUp, v != 0, 1038); });
+    return Put(*this, [&] { Assign(*this, Def().groupAllowAllUp, v != 0, DISPID_PL_GROUPALLOWALLUP); });
 }
 
-// A placement on a docked bar has the position the bar layout gives it; pool
-// tools, tools in menus and hidden tools read 0.
+// A placement on a bar has the position the bar layout gives it, in the client
+// coordinates of the control's window (a floating bar's tools too, wherever its
+// window lies); pool tools, tools in menus and hidden tools read 0.
 HRESULT Tool::get_Height(short* v) {
     return Get(*this, v, [&] {
         RECT r = Owner().ToolRect(this);
@@ -154,7 +156,7 @@ HRESULT Tool::put_ID(BSTR v) {
         // "separator" names the separator line and nothing else.
         if (id.empty() || id == L"separator" || Def().type == kSeparator) Raise(kInvalidName);
         if (Owner().Pool().Find(id)) Raise(kToolIdExists);
-        Assign(*this, Def().id, id, 1042);
+        Assign(*this, Def().id, id, DISPID_PL_ID);
     });
 }
 
@@ -170,18 +172,18 @@ HRESULT Tool::get_MenuVisibility(Constants_MenuVisibility* v) {
     return Get(*this, v, [&] { return static_cast<Constants_MenuVisibility>(Def().menuVisibility); });
 }
 HRESULT Tool::put_MenuVisibility(Constants_MenuVisibility v) {
-    return Put(*this, [&] { Assign(*this, Def().menuVisibility, CheckRange(v, 0, 1), 1128); });
+    return Put(*this, [&] { Assign(*this, Def().menuVisibility, CheckRange(v, 0, 1), DISPID_PL_MENUVISIBILITY); });
 }
 
 HRESULT Tool::get_PictureSize(short* v) { return Get(*this, v, [&] { return Def().pictureSize; }); }
 HRESULT Tool::put_PictureSize(short v) {
     // A picture is at least one pixel and at most a large icon of 256 pixels.
-    return Put(*this, [&] { Assign(*this, Def().pictureSize, CheckRange(v, 1, 256), 1088); });
+    return Put(*this, [&] { Assign(*this, Def().pictureSize, CheckRange(v, 1, 256), DISPID_PL_PICTURESIZE); });
 }
 
 HRESULT Tool::get_UseMaskColor(VARIANT_BOOL* v) { return Get(*this, v, [&] { return VBool(Def().useMaskColor); }); }
 HRESULT Tool::put_UseMaskColor(VARIANT_BOOL v) {
-    return Put(*this, [&] { Assign(*this, Def().useMaskColor, v != 0, 1089); });
+    return Put(*this, [&] { Assign(*this, Def().useMaskColor, v != 0, DISPID_PL_USEMASKCOLOR); });
 }
 
 HRESULT Tool::GetPicture(ComPtr<IPictureDisp> ToolDefinition::*which, IPictureDisp** out) {
@@ -192,9 +194,24 @@ HRESULT Tool::GetPicture(ComPtr<IPictureDisp> ToolDefinition::*which, IPictureDi
     });
 }
 
+// The persisted stream keeps one picture size per tool, so every picture of a tool
+// has the size of its others: a picture of another size is refused (380) rather
+// than cut when the control is saved.
+void Tool::CheckPictureSize(ComPtr<IPictureDisp> ToolDefinition::*which, IPictureDisp* value) {
+    if (!value) return;
+    SIZE size = PictureSize(value);
+    for (auto field : {&ToolDefinition::picture, &ToolDefinition::pictureDown, &ToolDefinition::pictureDisabled,
+                       &ToolDefinition::pictureDownDisabled}) {
+        if (field == which || !(Def().*field)) continue;
+        SIZE other = PictureSize((Def().*field).Get());
+        if (other.cx != size.cx || other.cy != size.cy) Raise(kInvalidPropertyValue);
+    }
+}
+
 HRESULT Tool::PutPicture(ComPtr<IPictureDisp> ToolDefinition::*which, IPictureDisp* value, DISPID id) {
     return Put(*this, [&] {
         if ((Def().*which).Get() == value) return;
+        CheckPictureSize(which, value);
         Def().*which = ComPtr<IPictureDisp>(value);
         Changed(id);
     });
@@ -220,41 +237,42 @@ HRESULT Tool::PutBitmap(ComPtr<IPictureDisp> ToolDefinition::*which, OLE_HANDLE 
             DeleteObject(copy);
             bastide::com::ThrowIfFailed(hr);
         }
+        CheckPictureSize(which, picture.Get());
         Def().*which = picture;
         Changed(id);
     });
 }
 
 HRESULT Tool::get_Picture(IPictureDisp** v) { return GetPicture(&ToolDefinition::picture, v); }
-HRESULT Tool::put_Picture(IPictureDisp* v) { return PutPicture(&ToolDefinition::picture, v, -523); }
-HRESULT Tool::putref_Picture(IPictureDisp* v) { return PutPicture(&ToolDefinition::picture, v, -523); }
-HRESULT Tool::put_PictureBmp(OLE_HANDLE v) { return PutBitmap(&ToolDefinition::picture, v, -523); }
+HRESULT Tool::put_Picture(IPictureDisp* v) { return PutPicture(&ToolDefinition::picture, v, DISPID_PICTURE); }
+HRESULT Tool::putref_Picture(IPictureDisp* v) { return PutPicture(&ToolDefinition::picture, v, DISPID_PICTURE); }
+HRESULT Tool::put_PictureBmp(OLE_HANDLE v) { return PutBitmap(&ToolDefinition::picture, v, DISPID_PICTURE); }
 HRESULT Tool::get_PictureDisabled(IPictureDisp** v) { return GetPicture(&ToolDefinition::pictureDisabled, v); }
-HRESULT Tool::put_PictureDisabled(IPictureDisp* v) { return PutPicture(&ToolDefinition::pictureDisabled, v, 28); }
+HRESULT Tool::put_PictureDisabled(IPictureDisp* v) { return PutPicture(&ToolDefinition::pictureDisabled, v, DISPID_PL_PICTUREDISABLED); }
 HRESULT Tool::putref_PictureDisabled(IPictureDisp* v) {
-    return PutPicture(&ToolDefinition::pictureDisabled, v, 28);
+    return PutPicture(&ToolDefinition::pictureDisabled, v, DISPID_PL_PICTUREDISABLED);
 }
-HRESULT Tool::put_PictureDisabledBmp(OLE_HANDLE v) { return PutBitmap(&ToolDefinition::pictureDisabled, v, 28); }
+HRESULT Tool::put_PictureDisabledBmp(OLE_HANDLE v) { return PutBitmap(&ToolDefinition::pictureDisabled, v, DISPID_PL_PICTUREDISABLED); }
 HRESULT Tool::get_PictureDown(IPictureDisp** v) { return GetPicture(&ToolDefinition::pictureDown, v); }
-HRESULT Tool::put_PictureDown(IPictureDisp* v) { return PutPicture(&ToolDefinition::pictureDown, v, 1044); }
-HRESULT Tool::putref_PictureDown(IPictureDisp* v) { return PutPicture(&ToolDefinition::pictureDown, v, 1044); }
-HRESULT Tool::put_PictureDownBmp(OLE_HANDLE v) { return PutBitmap(&ToolDefinition::pictureDown, v, 1044); }
+HRESULT Tool::put_PictureDown(IPictureDisp* v) { return PutPicture(&ToolDefinition::pictureDown, v, DISPID_PL_PICTUREDOWN); }
+HRESULT Tool::putref_PictureDown(IPictureDisp* v) { return PutPicture(&ToolDefinition::pictureDown, v, DISPID_PL_PICTUREDOWN); }
+HRESULT Tool::put_PictureDownBmp(OLE_HANDLE v) { return PutBitmap(&ToolDefinition::pictureDown, v, DISPID_PL_PICTUREDOWN); }
 HRESULT Tool::get_PictureDownDisabled(IPictureDisp** v) {
     return GetPicture(&ToolDefinition::pictureDownDisabled, v);
 }
 HRESULT Tool::put_PictureDownDisabled(IPictureDisp* v) {
-    return PutPicture(&ToolDefinition::pictureDownDisabled, v, 1046);
+    return PutPicture(&ToolDefinition::pictureDownDisabled, v, DISPID_PL_PICTUREDOWNDISABLED);
 }
 HRESULT Tool::putref_PictureDownDisabled(IPictureDisp* v) {
-    return PutPicture(&ToolDefinition::pictureDownDisabled, v, 1046);
+    return PutPicture(&ToolDefinition::pictureDownDisabled, v, DISPID_PL_PICTUREDOWNDISABLED);
 }
 HRESULT Tool::put_PictureDownDisabledBmp(OLE_HANDLE v) {
-    return PutBitmap(&ToolDefinition::pictureDownDisabled, v, 1046);
+    return PutBitmap(&ToolDefinition::pictureDownDisabled, v, DISPID_PL_PICTUREDOWNDISABLED);
 }
 
 HRESULT Tool::get_RecentlyUsed(VARIANT_BOOL* v) { return Get(*this, v, [&] { return VBool(Def().recentlyUsed); }); }
 HRESULT Tool::put_RecentlyUsed(VARIANT_BOOL v) {
-    return Put(*this, [&] { Assign(*this, Def().recentlyUsed, v != 0, 1129); });
+    return Put(*this, [&] { Assign(*this, Def().recentlyUsed, v != 0, DISPID_PL_RECENTLYUSED); });
 }
 
 HRESULT Tool::get_Shortcut(Constants_ShortcutKeys* v) {
@@ -264,7 +282,7 @@ HRESULT Tool::put_Shortcut(Constants_ShortcutKeys v) {
     return Put(*this, [&] {
         long key = CheckRange(v, 0, kLastShortcut);
         if (key != 0 && Owner().ToolWithShortcut(key, &PoolTool())) Raise(kShortcutInUse);
-        Assign(*this, Def().shortcut, key, 1047);
+        Assign(*this, Def().shortcut, key, DISPID_PL_SHORTCUT);
     });
 }
 
@@ -272,7 +290,7 @@ HRESULT Tool::get_State(Constants_State* v) {
     return Get(*this, v, [&] { return static_cast<Constants_State>(Def().state); });
 }
 HRESULT Tool::put_State(Constants_State v) {
-    return Put(*this, [&] { Assign(*this, Def().state, CheckRange(v, 0, 1), 1048); });
+    return Put(*this, [&] { Assign(*this, Def().state, CheckRange(v, 0, 1), DISPID_PL_STATE); });
 }
 
 HRESULT Tool::get_TagVariant(VARIANT* v) {
@@ -284,14 +302,14 @@ HRESULT Tool::get_TagVariant(VARIANT* v) {
 HRESULT Tool::put_TagVariant(VARIANT v) {
     return Put(*this, [&] {
         Def().tag = Variant(v);
-        Changed(39);
+        Changed(DISPID_PL_TAGVARIANT);
     });
 }
 HRESULT Tool::putref_TagVariant(VARIANT v) { return put_TagVariant(v); }
 
 HRESULT Tool::get_ToolTipText(BSTR* v) { return Get(*this, v, [&] { return AllocBstr(Def().toolTipText); }); }
 HRESULT Tool::put_ToolTipText(BSTR v) {
-    return Put(*this, [&] { Assign(*this, Def().toolTipText, std::wstring(BstrView(v)), 1049); });
+    return Put(*this, [&] { Assign(*this, Def().toolTipText, std::wstring(BstrView(v)), DISPID_PL_TOOLTIPTEXT); });
 }
 
 HRESULT Tool::get_Type(Constants_Type* v) {
@@ -302,12 +320,12 @@ HRESULT Tool::put_Type(Constants_Type v) {
         long type = CheckRange(v, kButton, kSeparator);
         // Only the tool "separator" is a separator line, and it stays one.
         if (type != Def().type && (type == kSeparator || Def().type == kSeparator)) Raise(kInvalidPropertyValue);
-        Assign(*this, Def().type, type, 1050);
+        Assign(*this, Def().type, type, DISPID_PL_TYPE);
     });
 }
 
 HRESULT Tool::get_Visible(VARIANT_BOOL* v) { return Get(*this, v, [&] { return VBool(Def().visible); }); }
-HRESULT Tool::put_Visible(VARIANT_BOOL v) { return Put(*this, [&] { Assign(*this, Def().visible, v != 0, 1025); }); }
+HRESULT Tool::put_Visible(VARIANT_BOOL v) { return Put(*this, [&] { Assign(*this, Def().visible, v != 0, DISPID_PL_VISIBLE); }); }
 
 // ---- Properties each placement holds for itself -----------------------------
 
@@ -396,7 +414,7 @@ HRESULT Tool::ChangeAll(Constants_ChangeAll property, VARIANT* newValue) {
             break;
         }
         case 5:  // plChangeAllVisible: visibility is the pool tool's, seen by every placement
-            Assign(*this, Def().visible, V_BOOL(Coerce(newValue, VT_BOOL).Ptr()) != 0, 1025);
+            Assign(*this, Def().visible, V_BOOL(Coerce(newValue, VT_BOOL).Ptr()) != 0, DISPID_PL_VISIBLE);
             break;
         }
     });

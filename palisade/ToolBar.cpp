@@ -47,35 +47,35 @@ HRESULT ToolBar::Set(T ToolBarState::*field, V value, DISPID id) {
 }
 
 HRESULT ToolBar::get_AllowCustomize(VARIANT_BOOL* v) { return Get(*this, v, [&] { return VBool(state_.allowCustomize); }); }
-HRESULT ToolBar::put_AllowCustomize(VARIANT_BOOL v) { return Set(&ToolBarState::allowCustomize, v != 0, 1002); }
+HRESULT ToolBar::put_AllowCustomize(VARIANT_BOOL v) { return Set(&ToolBarState::allowCustomize, v != 0, DISPID_PL_ALLOWCUSTOMIZE); }
 HRESULT ToolBar::get_AllowHiding(VARIANT_BOOL* v) { return Get(*this, v, [&] { return VBool(state_.allowHiding); }); }
-HRESULT ToolBar::put_AllowHiding(VARIANT_BOOL v) { return Set(&ToolBarState::allowHiding, v != 0, 1003); }
+HRESULT ToolBar::put_AllowHiding(VARIANT_BOOL v) { return Set(&ToolBarState::allowHiding, v != 0, DISPID_PL_ALLOWHIDING); }
 
 HRESULT ToolBar::get_CaptionAlignment(Constants_CaptionAlignment* v) {
     return Get(*this, v, [&] { return static_cast<Constants_CaptionAlignment>(state_.captionAlignment); });
 }
 HRESULT ToolBar::put_CaptionAlignment(Constants_CaptionAlignment v) {
-    return Put(*this, [&] { Assign(*this, state_.captionAlignment, CheckRange(v, 0, 3), 1028); });
+    return Put(*this, [&] { Assign(*this, state_.captionAlignment, CheckRange(v, 0, 3), DISPID_PL_CAPTIONALIGNMENT); });
 }
 
 HRESULT ToolBar::get_DisplayGrabHandles(VARIANT_BOOL* v) {
     return Get(*this, v, [&] { return VBool(state_.displayGrabHandles); });
 }
-HRESULT ToolBar::put_DisplayGrabHandles(VARIANT_BOOL v) { return Set(&ToolBarState::displayGrabHandles, v != 0, 1008); }
+HRESULT ToolBar::put_DisplayGrabHandles(VARIANT_BOOL v) { return Set(&ToolBarState::displayGrabHandles, v != 0, DISPID_PL_DISPLAYGRABHANDLES); }
 HRESULT ToolBar::get_DisplayMoreToolsButton(VARIANT_BOOL* v) {
     return Get(*this, v, [&] { return VBool(state_.displayMoreToolsButton); });
 }
 HRESULT ToolBar::put_DisplayMoreToolsButton(VARIANT_BOOL v) {
-    return Set(&ToolBarState::displayMoreToolsButton, v != 0, 1130);
+    return Set(&ToolBarState::displayMoreToolsButton, v != 0, DISPID_PL_DISPLAYMORETOOLSBUTTON);
 }
 
 HRESULT ToolBar::get_DockedColumn(short* v) { return Get(*this, v, [&] { return state_.dockedColumn; }); }
 HRESULT ToolBar::put_DockedColumn(short v) {
-    return Put(*this, [&] { Assign(*this, state_.dockedColumn, CheckRange(v, 0, SHRT_MAX), 1010); });
+    return Put(*this, [&] { Assign(*this, state_.dockedColumn, CheckRange(v, 0, SHRT_MAX), DISPID_PL_DOCKEDCOLUMN); });
 }
 HRESULT ToolBar::get_DockedRow(short* v) { return Get(*this, v, [&] { return state_.dockedRow; }); }
 HRESULT ToolBar::put_DockedRow(short v) {
-    return Put(*this, [&] { Assign(*this, state_.dockedRow, CheckRange(v, 0, SHRT_MAX), 1011); });
+    return Put(*this, [&] { Assign(*this, state_.dockedRow, CheckRange(v, 0, SHRT_MAX), DISPID_PL_DOCKEDROW); });
 }
 
 HRESULT ToolBar::get_DockedStatus(Constants_DockedStatus* v) {
@@ -86,33 +86,33 @@ HRESULT ToolBar::put_DockedStatus(Constants_DockedStatus v) {
         if (!IsDockArea(v)) Raise(kInvalidDockArea);
         // A bar goes only where its dock flags let it (plDFTop = plDockedTop, ...).
         if (!(state_.dockFlags & v)) Raise(kInvalidDockArea);
-        Assign(*this, state_.dockedStatus, static_cast<long>(v), 1012);
+        Assign(*this, state_.dockedStatus, static_cast<long>(v), DISPID_PL_DOCKEDSTATUS);
     });
 }
 
 HRESULT ToolBar::get_DockFlags(LONG* v) { return Get(*this, v, [&] { return static_cast<LONG>(state_.dockFlags); }); }
 HRESULT ToolBar::put_DockFlags(LONG v) {
-    return Put(*this, [&] { Assign(*this, state_.dockFlags, CheckRange(v, 0, kAllDockFlags), 1013); });
+    return Put(*this, [&] { Assign(*this, state_.dockFlags, CheckRange(v, 0, kAllDockFlags), DISPID_PL_DOCKFLAGS); });
 }
 
 HRESULT ToolBar::get_FloatingHeight(LONG* v) { return Get(*this, v, [&] { return static_cast<LONG>(state_.floatingHeight); }); }
 HRESULT ToolBar::put_FloatingHeight(LONG v) {
-    return Put(*this, [&] { Assign(*this, state_.floatingHeight, CheckRange(v, 0, LONG_MAX), 1014); });
+    return Put(*this, [&] { Assign(*this, state_.floatingHeight, CheckRange(v, 0, LONG_MAX), DISPID_PL_FLOATINGHEIGHT); });
 }
 HRESULT ToolBar::get_FloatingLeft(LONG* v) { return Get(*this, v, [&] { return static_cast<LONG>(state_.floatingLeft); }); }
-HRESULT ToolBar::put_FloatingLeft(LONG v) { return Set(&ToolBarState::floatingLeft, v, 1015); }
+HRESULT ToolBar::put_FloatingLeft(LONG v) { return Set(&ToolBarState::floatingLeft, v, DISPID_PL_FLOATINGLEFT); }
 HRESULT ToolBar::get_FloatingTop(LONG* v) { return Get(*this, v, [&] { return static_cast<LONG>(state_.floatingTop); }); }
-HRESULT ToolBar::put_FloatingTop(LONG v) { return Set(&ToolBarState::floatingTop, v, 1016); }
+HRESULT ToolBar::put_FloatingTop(LONG v) { return Set(&ToolBarState::floatingTop, v, DISPID_PL_FLOATINGTOP); }
 HRESULT ToolBar::get_FloatingWidth(LONG* v) { return Get(*this, v, [&] { return static_cast<LONG>(state_.floatingWidth); }); }
 HRESULT ToolBar::put_FloatingWidth(LONG v) {
-    return Put(*this, [&] { Assign(*this, state_.floatingWidth, CheckRange(v, 0, LONG_MAX), 1017); });
+    return Put(*this, [&] { Assign(*this, state_.floatingWidth, CheckRange(v, 0, LONG_MAX), DISPID_PL_FLOATINGWIDTH); });
 }
 
 HRESULT ToolBar::get_Font3D(Constants_Font3D* v) {
     return Get(*this, v, [&] { return static_cast<Constants_Font3D>(state_.font3D); });
 }
 HRESULT ToolBar::put_Font3D(Constants_Font3D v) {
-    return Put(*this, [&] { Assign(*this, state_.font3D, CheckRange(v, 0, 5), 9); });
+    return Put(*this, [&] { Assign(*this, state_.font3D, CheckRange(v, 0, 5), DISPID_PL_FONT3D); });
 }
 
 HRESULT ToolBar::get_Name(BSTR* v) { return Get(*this, v, [&] { return AllocBstr(state_.name); }); }
@@ -121,12 +121,12 @@ HRESULT ToolBar::put_Name(BSTR v) {
         std::wstring name(BstrView(v));
         // Hosts find bars by name: a blank name or one another bar has is refused.
         if (name.empty() || Owner().Bars().Find(name, this)) Raise(kInvalidName);
-        Assign(*this, state_.name, name, 1018);
+        Assign(*this, state_.name, name, DISPID_PL_NAME);
     });
 }
 
 HRESULT ToolBar::get_Stock(VARIANT_BOOL* v) { return Get(*this, v, [&] { return VBool(state_.stock); }); }
-HRESULT ToolBar::put_Stock(VARIANT_BOOL v) { return Set(&ToolBarState::stock, v != 0, 1020); }
+HRESULT ToolBar::put_Stock(VARIANT_BOOL v) { return Set(&ToolBarState::stock, v != 0, DISPID_PL_STOCK); }
 
 HRESULT ToolBar::get_Style(Constants_ToolBarStyle* v) {
     return Get(*this, v, [&] { return static_cast<Constants_ToolBarStyle>(state_.style); });
@@ -137,7 +137,7 @@ HRESULT ToolBar::get_Tools(IPlToolsCollection** v) {
 }
 
 HRESULT ToolBar::get_Visible(VARIANT_BOOL* v) { return Get(*this, v, [&] { return VBool(state_.visible); }); }
-HRESULT ToolBar::put_Visible(VARIANT_BOOL v) { return Set(&ToolBarState::visible, v != 0, 1025); }
+HRESULT ToolBar::put_Visible(VARIANT_BOOL v) { return Set(&ToolBarState::visible, v != 0, DISPID_PL_VISIBLE); }
 
 // Brings the bar back to the state it was created with, or to the state it was
 // last loaded in (a bar never loaded has no other state than its first).
@@ -169,7 +169,7 @@ HRESULT ToolBar::get_TagVariant(VARIANT* v) {
 HRESULT ToolBar::put_TagVariant(VARIANT v) {
     return Put(*this, [&] {
         tag_ = Variant(v);
-        Changed(39);
+        Changed(DISPID_PL_TAGVARIANT);
     });
 }
 HRESULT ToolBar::putref_TagVariant(VARIANT v) { return put_TagVariant(v); }

@@ -450,23 +450,41 @@ TEST(IniWriteFile, AccentsAreStoredInTheAnsiCodePage) {
     EXPECT_EQ("\xEF\xBB\xBF[S]\r\nk=\xC3\xA7" "a\r\nm=\xC3\xA9l\xC3\xA8ve\r\n", ReadBytes(utf8));
 }
 
-// What an ANSI file (or a missing one, which would be created ANSI) cannot hold, a Unicode
-// file can.
-TEST(IniWriteFile, TextThatTheFileCannotHoldIsTold) {
+// A letter the ANSI code page lacks turns an ANSI file (or a new one) into UTF-16 once,
+// every line kept with its own line end; what fits leaves it ANSI, and a Unicode file
+// stays in its own encoding. The system's reader then reads the letter back.
+TEST(IniWriteFile, TextTheCodePageCannotHoldTurnsTheFileUnicode) {
     TempDir dir;
-    std::wstring ansi = dir / L"ansi.ini", utf8 = dir / L"utf8.ini", utf16 = dir / L"utf16.ini";
-    WriteBytes(ansi, "[S]\r\n");
-    WriteBytes(utf8, "\xEF\xBB\xBF[S]\r\n");
-    WriteBytes(utf16, Utf16(L"[S]\r\n", false));
+    const std::string ansi = "; r\xE9glages\r\n[Position]\nConfig=No\xEBl\r\n[No\xEBl]\r\nSelect0=1";
     struct Case {
-        std::wstring path;
-        const wchar_t* text;
-        bool held;
+        const char* what;
+        std::string before;  // none: no file
+        std::wstring section, key, value;
+        std::string after;
     } cases[] = {
-        {ansi, L"Noël", true},      {ansi, L"Maison \u4E2D", false}, {dir / L"missing.ini", L"\u0141\u00F3d\u017A", false},
-        {utf8, L"Maison \u4E2D", true}, {utf16, L"Maison \u4E2D", true},
+        {"ANSI letters", ansi, L"Noël", L"Source0", L"\"D:\\Été\"", ansi + "\r\nSource0=\"D:\\\xC9t\xE9\""},
+        {"a Greek path", ansi, L"Noël", L"Source0", L"\"D:\\Μουσική\"",
+         Utf16(L"; réglages\r\n[Position]\nConfig=Noël\r\n[Noël]\r\nSelect0=1\r\nSource0=\"D:\\Μουσική\"", false)},
+        {"a Chinese section name", "", L"Maison \u4E2D", L"Select0", L"1",
+         Utf16(L"[Maison \u4E2D]\r\nSelect0=1\r\n", false)},
+        {"a UTF-8 file", "\xEF\xBB\xBF[S]\r\n", L"S", L"k", L"\u0141\u00F3d\u017A",
+         "\xEF\xBB\xBF[S]\r\nk=\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.held, ini::CanHold(c.path, c.text)) << Utf8(c.text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring path = dir / L"Bastide.ini";
+        DeleteFileW(path.c_str());
+        if (!c.before.empty()) WriteBytes(path, c.before);
+        EXPECT_FALSE(ini::Unreadable(path));
+        ASSERT_TRUE(ini::WriteString(path, c.section, c.key, c.value));
+        EXPECT_EQ(c.after, ReadBytes(path));
+        std::wstring unquoted = c.value.front() == L'"' ? c.value.substr(1, c.value.size() - 2) : c.value;
+        EXPECT_EQ(unquoted, ini::ReadString(path, c.section, c.key));
+        // The system's reader knows no UTF-8 mark.
+        if (c.after.compare(0, 3, "\xEF\xBB\xBF") != 0) {
+            EXPECT_EQ(unquoted, SystemRead(path, c.section, c.key));
+        }
+    }
 }
 
 // Only the lines written change, in the file's own byte order; a file that holds its mark
@@ -515,6 +533,7 @@ TEST(IniWriteFile, FileThatIsNotTextInItsEncodingIsNeverWritten) {
     for (const Case& c : cases) {
         WriteBytes(path, c.bytes);
         EXPECT_EQ(L"", ini::ReadString(path, L"S", L"k")) << c.label;
+        EXPECT_TRUE(ini::Unreadable(path)) << c.label;
         EXPECT_FALSE(ini::WriteString(path, L"S", L"k", L"w")) << c.label;
         EXPECT_FALSE(ini::WriteString(path, L"S", L"", L"")) << c.label;
         EXPECT_EQ(c.bytes, ReadBytes(path)) << c.label;

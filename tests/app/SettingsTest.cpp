@@ -230,3 +230,17 @@ TEST(AppTitle, VersionResourceOfTheProgramIsRead) {
 }
 
 }  // namespace
+
+TEST(LineSelection, SelectedWithBothSidesFilledIn) {
+    Config = Configuration{};
+    Config.Sources = {L"C:\\A", L"C:\\B", L"", L"C:\\D"};
+    Config.Destinations = {L"E:\\", L"E:\\", L"E:\\", L""};
+    Config.Selected = {1, 0, 1, 1};
+    EXPECT_TRUE(IsLineSelected(0));
+    EXPECT_FALSE(IsLineSelected(1));
+    EXPECT_FALSE(IsLineSelected(2));
+    EXPECT_FALSE(IsLineSelected(3));
+    EXPECT_FALSE(IsLineSelected(4));
+    Config = Configuration{};
+}
+

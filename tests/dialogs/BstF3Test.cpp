@@ -278,4 +278,34 @@ TEST_F(BstF3Test, OkStoresChangedOptionsOnlyAndTheSounds) {
     EXPECT_EQ(L"Erreur", SoundNames[1]);
 }
 
+// A sound the dialog could not offer (no such file beside the program) stays chosen; a
+// list that shows sounds stores the one shown.
+TEST_F(BstF3Test, OkKeepsTheSoundsAnEmptyListCouldNotShow) {
+    struct Case {
+        const char* what;
+        std::vector<const wchar_t*> files;
+        const char* stored;
+        std::wstring ok, erreur;
+    } cases[] = {
+        {"no sound file", {}, "SignalOk=Cloche\r\nSignalErreur=Sirene\r\n", L"Cloche", L"Sirene"},
+        {"error sounds only", {L"Erreur2.wav"}, "SignalOk=Cloche\r\nSignalErreur=Erreur2\r\n", L"Cloche",
+         L"Erreur2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        for (const wchar_t* name : c.files) WriteBytes(folder / name, "RIFF");
+        WriteBytes(folder / L"Bastide.ini", "[Position]\r\nSignalOk=Cloche\r\nSignalErreur=Sirene\r\n");
+        CurrentConfigName.clear();
+        LoadGeneralSettings(folder.Path(), L"");
+        BstF3 form;
+        ASSERT_TRUE(form.Load(nullptr, folder.Path()));
+        form.OnCmdClick(0);
+        EXPECT_EQ(std::string("[Position]\r\n") + c.stored, ReadBytes(folder / L"Bastide.ini"));
+        EXPECT_EQ(c.ok, SoundNames[0]);
+        EXPECT_EQ(c.erreur, SoundNames[1]);
+        form.Close();
+    }
+}
+
 }  // namespace

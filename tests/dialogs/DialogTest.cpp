@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/FrmConfirm.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/UserSteps.h"
 
 namespace {
@@ -123,6 +124,66 @@ TEST_F(DialogTest, ReplaceQuestionClosedByItsFrameAnswersAnnuler) {
     EXPECT_EQ(ConfirmAnswer::Cancel, ConfirmReplace(nullptr, L"lettre.doc"));
     steps = {[] { PressKey(L"BastideFrmConfirm", VK_ESCAPE); }};
     EXPECT_EQ(ConfirmAnswer::Cancel, ConfirmReplace(nullptr, L"lettre.doc"));
+}
+
+// The replace question shows the whole name: the box widens for a long one, within the
+// work area, and a name wider than the screen loses letters from its middle only.
+TEST(FrmConfirmTest, WholeNameIsShownWithinTheScreenOrShortenedInItsMiddle) {
+    const std::wstring question = L"Ce dossier contient déjà un fichier appelé '";
+    const std::wstring letter = L"lettre à ma grand-mère pour ses quatre-vingt-dix ans et la fête de Noël.doc";
+    std::wstring endless = L"début ";
+    for (int i = 0; i < 40; ++i) endless += L"rapport mensuel ";
+    endless += L"fin.xlsx";
+    struct Case {
+        const wchar_t* what;
+        std::wstring name;
+        bool grows;
+        bool whole;
+    } cases[] = {
+        {L"short", L"lettre.doc", false, true},
+        {L"longer than the label", letter, true, true},
+        {L"longer than the screen", endless, true, false},
+    };
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    for (int dpi : {96, 144}) {
+        Form::UseDpi(dpi);
+        for (const Case& c : cases) {
+            // At 144 dpi the letter is wider than the test screen: a case of the last kind.
+            if (dpi == 144 && c.grows && c.whole) continue;
+            SCOPED_TRACE(Utf8(c.what) + " at " + std::to_string(dpi));
+            frmConfirm form;
+            ASSERT_TRUE(form.Load(nullptr, c.name));
+            std::wstring shown = Form::GetText(form.Lbl(0));
+            if (c.whole) {
+                EXPECT_EQ(question + c.name + L"'", shown);
+            } else {
+                EXPECT_EQ(0u, shown.find(question + c.name.substr(0, 20)));
+                EXPECT_NE(std::wstring::npos, shown.find(L"\u2026"));
+                std::wstring end = c.name.substr(c.name.size() - 20) + L"'";
+                EXPECT_EQ(shown.size() - end.size(), shown.rfind(end));
+            }
+            // The caption fits its label on one line.
+            HDC dc = GetDC(form.Lbl(0));
+            HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(form.Lbl(0), WM_GETFONT, 0, 0)));
+            SIZE size{};
+            GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+            SelectObject(dc, previous);
+            ReleaseDC(form.Lbl(0), dc);
+            RECT label{}, box{};
+            GetClientRect(form.Lbl(0), &label);
+            EXPECT_LE(size.cx, label.right);
+            GetWindowRect(form.Handle(), &box);
+            EXPECT_EQ(c.grows, box.right - box.left > Form::TwipsToPixels(6300));
+            EXPECT_TRUE(box.left >= work.left && box.right <= work.right) << box.left << " " << box.right;
+            // The buttons stay inside the box.
+            RECT last{};
+            GetWindowRect(form.Cmd(3), &last);
+            EXPECT_LE(last.right, box.right);
+            form.Close();
+        }
+    }
+    Form::UseDpi(0);
 }
 
 TEST_F(DialogTest, AClickOnAnOwnCommandButtonReachesItsNumberOnly) {

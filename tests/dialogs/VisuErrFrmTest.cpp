@@ -31,7 +31,7 @@ private:
 TEST_F(VisuErrFrmTest, ShowsTheLogAndCountOfTheConfigurationForEachMode) {
     WriteIni("[Docs: bureau]\r\nLastSaveNbErr=3\r\nLastRestNbErr=1\r\nLastCompNbErr=12\r\n");
     WriteLog(L"Docs: bureau", 0, L"Début de la Sauvegarde ...\r\nErreur: 5 - Fichier: C:\\Noël.txt\r\n");
-    WriteLog(L"Docs: bureau", 1, L"Début de la Restauration ...\r\n");
+    WriteLog(L"Docs: bureau", 1, L"Début de la Restauration ...\r\nErreur: 5 - Fichier: D:\\Μουσική.mp3\r\n");
     WriteLog(L"Docs: bureau", 2, L"***** Sauvegarde n°1\r\nD:\\a.txt n'existe pas\r\n");
 
     // The file keeps the bare code; the viewer adds the system's words for it.
@@ -40,7 +40,7 @@ TEST_F(VisuErrFrmTest, ShowsTheLogAndCountOfTheConfigurationForEachMode) {
         {0, L"Configuration : Docs: bureau (Sauvegarde)", L"Nombre d'erreur(s): 3",
          L"Début de la Sauvegarde ...\r\nErreur: 5 - Fichier: C:\\Noël.txt (" + SystemErrorText(5) + L")\r\n"},
         {1, L"Configuration : Docs: bureau (Restauration)", L"Nombre d'erreur(s): 1",
-         L"Début de la Restauration ...\r\n"},
+         L"Début de la Restauration ...\r\nErreur: 5 - Fichier: D:\\Μουσική.mp3\r\n"},
         {2, L"Configuration : Docs: bureau (Comparaison)", L"Nombre d'erreur(s): 12",
          L"***** Sauvegarde n°1\r\nD:\\a.txt n'existe pas\r\n"},
     };

@@ -166,6 +166,39 @@ TEST_F(StartupTest, SecondInstanceByHandShowsBoxAndTouchesNothingAutomaticOneLea
     EXPECT_NE(std::string::npos, stored.find("; réglages")) << stored;
 }
 
+// A settings file that is no text in its own encoding: a person starting the program is
+// told which file it is before the window shows; nothing is ever written to it.
+TEST_F(StartupTest, UnreadableSettingsFileIsNamedAtAManualStartAndNeverWritten) {
+    const std::string damaged[] = {
+        "\xEF\xBB\xBF[Position]\r\nConfig=No\xEBl\r\n",                   // not UTF-8 after a UTF-8 mark
+        std::string("\xFF\xFE[\0P\0]\0\r\0\n\0x", 13),                      // UTF-16 of odd length
+    };
+    for (const std::string& bytes : damaged) {
+        WriteBytes(Ini(), bytes);
+        {
+            Program program(dir.Path(), L"");
+            ASSERT_TRUE(program.Started());
+            HWND box = program.FindWindowOf(L"#32770", 20000);
+            ASSERT_NE(nullptr, box);
+            EXPECT_EQ(Title, WindowText(box));
+            EXPECT_EQ(L"Le fichier de réglages ne peut pas être lu :\r\n" + Ini() +
+                          L"\r\n\r\nRien ne sera écrit dans ce fichier : les réglages de cette session ne seront "
+                          L"pas enregistrés.",
+                      MessageBoxText(box));
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            HWND main = program.FindWindowOf(MainWindowClass(), 20000);
+            ASSERT_NE(nullptr, main);
+            Close(main, program);
+        }
+        {
+            Program automatic(dir.Path(), L"/Auto");
+            ASSERT_TRUE(automatic.Started());
+            EXPECT_EQ(2, automatic.WaitExit(15000));
+        }
+        EXPECT_EQ(bytes, ReadBytes(Ini()));
+    }
+}
+
 // Leftovers of writes cut short go at start; files that only look alike stay, and so does
 // the temporary of a running instance when a second one is refused.
 TEST_F(StartupTest, StrayTemporariesAreRemovedAtStartAndNothingElse) {

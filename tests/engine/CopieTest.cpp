@@ -28,7 +28,6 @@ public:
 class CopieTest : public RunTest {
 protected:
     CopieTest() {
-        AutoLaunch = false;
         MakeDirs(temp / L"src\\docs\\vides");
         MakeDirs(temp / L"dst");
         WriteBytes(temp / L"src\\docs\\a.txt", "alpha");
@@ -36,14 +35,12 @@ protected:
         WriteBytes(temp / L"src\\racine.txt", "r");
         SetLine(0, temp / L"src", temp / L"dst");
     }
-    ~CopieTest() override { AutoLaunch = false; }
-
 
     ScopedUi ui;
 };
 
 TEST_F(CopieTest, RunWithoutErrorsCopiesTheTreeAndClosesByItself) {
-    WatchedCopie window(host, true);
+    WatchedCopie window(host, Request(true));
     ASSERT_TRUE(window.Load(nullptr));
     window.Run(nullptr);
     EXPECT_EQ(nullptr, window.Handle());
@@ -55,15 +52,15 @@ TEST_F(CopieTest, RunWithoutErrorsCopiesTheTreeAndClosesByItself) {
     EXPECT_FALSE(CurrentRun.Aborted);
     EXPECT_EQ(std::vector<int>{0}, host.done);
     EXPECT_EQ(0u, window.LogText().find(L"Début de la Sauvegarde ...\r\n"));
-    EXPECT_EQ(8u, RunDurationText.size());
+    EXPECT_EQ(8u, CurrentRun.DurationText.size());
     EXPECT_EQ(L"0", ReadSetting(L"Position", L"SuiviAnalyse"));
 }
 
 TEST_F(CopieTest, RunWithErrorsWaitsForFermerUnlessAutomatic) {
     FileOps::InjectFault(FileOps::Op::OpenRead, temp / L"src\\docs\\b.txt", ERROR_ACCESS_DENIED);
-    Options.ContinueOnError = -1;
+    request.options.ContinueOnError = -1;
     {
-        WatchedCopie window(host, true);
+        WatchedCopie window(host, Request(true));
         std::wstring caption;
         bool sawFinished = false;
         ASSERT_TRUE(window.Load(nullptr));
@@ -89,9 +86,9 @@ TEST_F(CopieTest, RunWithErrorsWaitsForFermerUnlessAutomatic) {
         EXPECT_NE(std::wstring::npos, window.LogText().find(L"Durée de la Sauvegarde ... : "));
     }
     {
-        AutoLaunch = true;
+        request.unattended = true;
         CurrentRun = RunState{};
-        WatchedCopie window(host, false);
+        WatchedCopie window(host, Request(false));
         ASSERT_TRUE(window.Load(nullptr));
         window.Run(nullptr);  // returns by itself
         EXPECT_EQ(1, CurrentRun.ErrorCount);
@@ -101,8 +98,8 @@ TEST_F(CopieTest, RunWithErrorsWaitsForFermerUnlessAutomatic) {
 }
 
 TEST_F(CopieTest, TreeOnlyRunCreatesDirectoriesAndCopiesNothing) {
-    Options.ArbreMode = -1;
-    WatchedCopie window(host, true);
+    request.options.ArbreMode = -1;
+    WatchedCopie window(host, Request(true));
     ASSERT_TRUE(window.Load(nullptr));
     window.Run(nullptr);
     EXPECT_TRUE(Exists(temp / L"dst\\src\\docs\\vides"));
@@ -113,7 +110,7 @@ TEST_F(CopieTest, TreeOnlyRunCreatesDirectoriesAndCopiesNothing) {
 }
 
 TEST_F(CopieTest, InterruptionDuringAnalysisCopiesNothing) {
-    WatchedCopie window(host, true);
+    WatchedCopie window(host, Request(true));
     ui.messageAnswers.push_back(IDYES);
     window.duringRun = [](WatchedCopie& w) {
         if (!CurrentRun.Aborted && Form::GetText(w.Lbl(1)) == L"Analyse de la copie...") w.OnCmdClick();
@@ -131,10 +128,10 @@ TEST_F(CopieTest, InterruptionDuringAnalysisCopiesNothing) {
 }
 
 TEST_F(CopieTest, UnattendedRunReplacesWithoutAsking) {
-    Config.Confirmation = 0;  // ask before replacing
+    request.confirmation = 0;  // ask before replacing
     MakeDirs(temp / L"dst\\src\\docs");
     WriteFileAt(temp / L"dst\\src\\docs\\a.txt", "old", TimeAt(2001, 1, 1, 0, 0, 0));
-    WatchedCopie window(host, false);
+    WatchedCopie window(host, Request(false));
     ASSERT_TRUE(window.Load(nullptr));
     window.Run(nullptr);
     EXPECT_EQ("alpha", ReadBytes(temp / L"dst\\src\\docs\\a.txt"));
@@ -142,9 +139,9 @@ TEST_F(CopieTest, UnattendedRunReplacesWithoutAsking) {
 }
 
 TEST_F(CopieTest, ComparisonListsDifferencesOrNothing) {
-    RunMode = 2;
+    request.mode = 2;
     {
-        WatchedCopie window(host, true);
+        WatchedCopie window(host, Request(true));
         ASSERT_TRUE(window.Load(nullptr));
         window.Run(nullptr);
         EXPECT_EQ(1, host.begun);
@@ -158,17 +155,17 @@ TEST_F(CopieTest, ComparisonListsDifferencesOrNothing) {
         EXPECT_FALSE(Exists(temp / L"dst\\src\\racine.txt"));
     }
     // Once copied, nothing is left to compare.
-    RunMode = 0;
+    request.mode = 0;
     CurrentRun = RunState{};
     {
-        WatchedCopie window(host, true);
+        WatchedCopie window(host, Request(true));
         ASSERT_TRUE(window.Load(nullptr));
         window.Run(nullptr);
     }
-    RunMode = 2;
+    request.mode = 2;
     CurrentRun = RunState{};
     {
-        WatchedCopie window(host, true);
+        WatchedCopie window(host, Request(true));
         ASSERT_TRUE(window.Load(nullptr));
         window.Run(nullptr);
         EXPECT_EQ(L"Aucun fichier à sauvegarder", host.comparisonLabel);
@@ -177,13 +174,13 @@ TEST_F(CopieTest, ComparisonListsDifferencesOrNothing) {
 }
 
 TEST_F(CopieTest, ReplaceQuestionAnsweredInTheConfirmationDialog) {
-    Config.Confirmation = 0;
-    Config.Modifie = 0;  // every file is copied, existing copies announced for replacement
+    request.confirmation = 0;
+    request.modifie = 0;  // every file is copied, existing copies announced for replacement
     MakeDirs(temp / L"dst\\src\\docs");
     WriteBytes(temp / L"dst\\src\\docs\\a.txt", "old a");
     WriteBytes(temp / L"dst\\src\\docs\\b.txt", "old b");
     WriteBytes(temp / L"dst\\src\\racine.txt", "old r");
-    WatchedCopie window(host, true);
+    WatchedCopie window(host, Request(true));
     std::vector<std::wstring> asked;
     // Answers the dialog when it is up: "&Tous" to the first question.
     static std::vector<std::wstring>* seen;
@@ -211,16 +208,16 @@ TEST_F(CopieTest, EmptyFilesAreCopiedAndListed) {
     MakeDirs(temp / L"src");
     WriteBytes(temp / L"src\\vide.txt", "");
     {
-        WatchedCopie window(host, true);
+        request.mode = 2;
+        WatchedCopie window(host, Request(true));
         ASSERT_TRUE(window.Load(nullptr));
-        RunMode = 2;
         window.Run(nullptr);
         EXPECT_EQ(1, CurrentRun.ErrorCount);
         EXPECT_EQ(0u, host.comparisonLabel.find(L"1 fichier(s) à copier soit "));
     }
-    RunMode = 0;
+    request.mode = 0;
     CurrentRun = RunState{};
-    WatchedCopie window(host, true);
+    WatchedCopie window(host, Request(true));
     ASSERT_TRUE(window.Load(nullptr));
     window.Run(nullptr);
     EXPECT_TRUE(CurrentRun.WorkStarted);
@@ -232,7 +229,7 @@ TEST_F(CopieTest, ADestinationInsideTheSourceIsNotCopiedIntoItself) {
     MakeDirs(temp / L"src\\Sauv");
     for (int run = 0; run < 2; ++run) {
         CurrentRun = RunState{};
-        WatchedCopie window(host, true);
+        WatchedCopie window(host, Request(true));
         ASSERT_TRUE(window.Load(nullptr));
         window.Run(nullptr);
     }
@@ -241,14 +238,14 @@ TEST_F(CopieTest, ADestinationInsideTheSourceIsNotCopiedIntoItself) {
 }
 
 TEST_F(CopieTest, LeftoversOfACutCopyAreRemovedAndLookAlikeUserFilesBackedUp) {
-    Options.SynchroCopie = -1;
+    request.options.SynchroCopie = -1;
     const std::wstring leftover = NewTemporaryName();
     const std::wstring lookAlike = L"~bst00001234.7.tmp";  // a user's file, not one of ours
     WriteBytes(temp / (L"src\\docs\\" + leftover), "moitié");
     WriteBytes(temp / (L"src\\docs\\" + lookAlike), "à moi");
     MakeDirs(temp / L"dst\\src\\docs");
     WriteBytes(temp / (L"dst\\src\\docs\\" + leftover), "moiti");
-    WatchedCopie window(host, true);
+    WatchedCopie window(host, Request(true));
     ASSERT_TRUE(window.Load(nullptr));
     window.Run(nullptr);
     EXPECT_EQ("alpha", ReadBytes(temp / L"dst\\src\\docs\\a.txt"));
@@ -290,10 +287,10 @@ struct FailedRun {
     std::wstring logText;  // the log as the error file keeps it
 };
 
-FailedRun RunWithAFailureAndAQuestion(FakeHost& host, const std::wstring& root, ScriptedUi& ui) {
+FailedRun RunWithAFailureAndAQuestion(FakeHost& host, RunRequest request, const std::wstring& root, ScriptedUi& ui) {
     FileOps::InjectFault(FileOps::Op::OpenRead, root + L"\\src\\docs\\b.txt", ERROR_ACCESS_DENIED);
-    Options.ContinueOnError = -1;
-    WatchedCopie window(host, true);
+    request.options.ContinueOnError = -1;
+    WatchedCopie window(host, request);
     bool asked = false;
     window.duringRun = [&](WatchedCopie& w) {
         if (asked || !CurrentRun.WorkStarted) return;  // in the copy pass
@@ -323,7 +320,7 @@ FailedRun RunWithAFailureAndAQuestion(FakeHost& host, const std::wstring& root, 
 TEST_F(CopieTest, TheTaskbarButtonFollowsTheRun) {
     using taskbar::State;
     RecordedTaskbar taskbar;
-    WatchedCopie clean(host, true);
+    WatchedCopie clean(host, Request(true));
     ASSERT_TRUE(clean.Load(nullptr));
     clean.Run(nullptr);
     EXPECT_EQ((std::vector<State>{State::Indeterminate, State::Normal, State::None}), taskbar.States());
@@ -334,16 +331,16 @@ TEST_F(CopieTest, TheTaskbarButtonFollowsTheRun) {
     // while "Fermer" waits.
     taskbar.shown.clear();
     CurrentRun = RunState{};
-    Config.Modifie = 0;       // every file again
-    Config.Confirmation = 1;  // replaced without asking
-    RunWithAFailureAndAQuestion(host, temp.Path(), ui);
+    request.modifie = 0;       // every file again
+    request.confirmation = 1;  // replaced without asking
+    RunWithAFailureAndAQuestion(host, Request(true), temp.Path(), ui);
     EXPECT_EQ((std::vector<State>{State::Indeterminate, State::Normal, State::Paused, State::Normal, State::Error,
                                   State::None}),
               taskbar.States());
 }
 
 TEST_F(CopieTest, TheLogBoxGivesTheSystemsWordsForAnErrorTheFileKeepsTheCode) {
-    FailedRun run = RunWithAFailureAndAQuestion(host, temp.Path(), ui);
+    FailedRun run = RunWithAFailureAndAQuestion(host, Request(true), temp.Path(), ui);
     std::wstring line = L"Erreur: 5 - Fichier: " + (temp / L"src\\docs\\b.txt");
     ASSERT_FALSE(SystemErrorText(5).empty());
     EXPECT_NE(std::wstring::npos, run.logBox.find(line + L" (" + SystemErrorText(5) + L")\r\n")) << Utf8(run.logBox);

@@ -8,7 +8,6 @@
 #include "app/Settings.h"
 #include "engine/FileOps.h"
 #include "engine/RunState.h"
-#include "engine/Walk.h"
 
 ConfirmAnswer RecordingView::ConfirmReplace(const std::wstring& fileName) {
     questions.push_back(fileName);
@@ -27,39 +26,45 @@ int RecordingView::LabelWritesOf(int index) const {
 
 EngineTest::EngineTest() {
     CurrentRun = RunState{};
-    Options = GeneralOptions{};
-    Config = Configuration{};
-    Config.Modifie = 1;
-    Exclusions = LineExclusions{};
-    RunMode = 0;
-    ExtendedCopyAvailable = 2;
-    AppTitle = L"Bastide Version 1.00";
+    request.modifie = 1;
+    request.extendedCopy = 2;
+    request.title = L"Bastide Version 1.00";
     FileOps::ClearFaults();
-    BeginEngineRun();
 }
 
 EngineTest::~EngineTest() { FileOps::ClearFaults(); }
 
+CopyEngine& EngineTest::Engine() {
+    if (!engine_) engine_ = std::make_unique<CopyEngine>(request, view, CurrentRun);
+    return *engine_;
+}
+
 RunTest::RunTest() {
-    MaxLineIndex = 5;
-    SizeLineArrays();
-    host.sources.assign(6, L"");
-    host.destinations.assign(6, L"");
+    request.lines.resize(6);
+    // The run window keeps its settings in the test's own file.
     IniPath = temp / L"Bastide.ini";
-    CurrentConfigName = L"Test";
+    request.configName = L"Test";
+    request.logDirectory = temp.Path();
 }
 
 void RunTest::SetLine(int i, const std::wstring& source, const std::wstring& destination) {
-    Config.Sources[i] = host.sources[i] = source;
-    Config.Destinations[i] = host.destinations[i] = destination;
-    Config.Selected[i] = 1;
+    RunRequest::Line& line = request.lines[static_cast<size_t>(i)];
+    line.source = line.savedSource = source;
+    line.destination = destination;
+    line.selected = true;
+}
+
+RunRequest RunTest::Request(bool manual) const {
+    RunRequest copy = request;
+    copy.manual = manual;
+    return copy;
 }
 
 void EngineTest::AnalyseAndCopy(const std::wstring& readPath, const std::wstring& writeDir) {
-    ProcessLine(readPath, writeDir, true);
+    Engine().ProcessLine(readPath, writeDir, Pass::Analysis);
     if (CurrentRun.Aborted || CurrentRun.TotalBytes <= 0) return;
     CurrentRun.WorkStarted = true;
-    ProcessLine(readPath, writeDir, false);
+    Engine().ProcessLine(readPath, writeDir, Pass::Copy);
 }
 
 void WriteFileAt(const std::wstring& path, const std::string& bytes, const FILETIME& lastWrite) {
@@ -162,8 +167,6 @@ wchar_t UnusedDriveLetter() {
     return 0;
 }
 
-namespace {
-
 // The host's name of a Windows path, or "" when there is none.
 std::string HostPath(const std::wstring& path) {
     using UnixName = char*(__cdecl*)(const wchar_t*);
@@ -177,7 +180,16 @@ std::string HostPath(const std::wstring& path) {
     return result;
 }
 
-}  // namespace
+bool RunOnHost(const std::string& command) {
+    // Wine's own way of starting a program of the host, as its browser launcher does.
+    using Spawn = LONG(__cdecl*)(char* const argv[], int wait);
+    auto spawn = reinterpret_cast<Spawn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll"), "__wine_unix_spawnvp")));
+    if (!spawn) return false;
+    std::string shell = "/bin/sh", option = "-c", line = command;
+    char* argv[] = {shell.data(), option.data(), line.data(), nullptr};
+    return spawn(argv, 1) == 0;
+}
 
 bool MakeHostLink(const std::wstring& target, const std::wstring& link) {
     std::string to = target.find(L':') == std::wstring::npos ? Utf8(target) : HostPath(target);
@@ -185,18 +197,7 @@ bool MakeHostLink(const std::wstring& target, const std::wstring& link) {
     if (to.empty() || from.empty()) return false;
     for (char& c : to)
         if (c == '\\') c = '/';
-    std::wstring command = L"/bin/ln -s \"" + std::wstring(to.begin(), to.end()) + L"\" \"" +
-                           std::wstring(from.begin(), from.end()) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return false;
-    }
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (!RunOnHost("ln -s '" + to + "' '" + from + "'")) return false;
     for (int i = 0; i < 50 && GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(20);
     return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -6,11 +6,14 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/RunState.h"
+#include "engine/CopyEngine.h"
 #include "engine/RunHost.h"
+#include "engine/RunRequest.h"
+#include "engine/RunState.h"
 #include "engine/RunView.h"
 #include "tests/support/TestSupport.h"
 
@@ -50,7 +53,7 @@ protected:
     void ShowProgressStyle(int style) override { styles.push_back(style); }
 };
 
-// The window that started a run: line paths and the comparison panel, recorded.
+// The window that started a run: its line marks and comparison panel, recorded.
 class FakeHost : public RunHost {
 public:
     std::vector<std::wstring> sources, destinations;
@@ -72,12 +75,18 @@ public:
     void EndComparisonList() override { ++ended; }
 };
 
-// Every test starts from a fresh run state, default options (files compared, block copy)
-// and no injected fault, with a recording view installed.
+// Every test starts from a fresh run state, a request with default options (files
+// compared, block copy) and no injected fault, and a run shown on a recording view.
 class EngineTest : public testing::Test {
 protected:
     EngineTest();
     ~EngineTest() override;
+
+    // The run of the test, made on first use from the request as it then is; it reads the
+    // request as the test changes it.
+    CopyEngine& Engine();
+    // Ends the run: the next use of Engine() starts a new one.
+    void NewRun() { engine_.reset(); }
 
     // What the run window does for a backup of one line: the analysis pass, then the copy
     // pass when there is something to copy.
@@ -85,15 +94,20 @@ protected:
 
     TempDir temp;
     RecordingView view;
-    ScopedRunView scoped{view};
+    RunRequest request;
+
+private:
+    std::unique_ptr<CopyEngine> engine_;
 };
 
 // A run over the lines of a configuration "Test" of six lines, with its settings file in
-// the test's folder and the lines' paths given by a recorded host window.
+// the test's folder, and a recorded host window.
 class RunTest : public EngineTest {
 protected:
     RunTest();
     void SetLine(int i, const std::wstring& source, const std::wstring& destination);
+    // The request of a run window, started by the user or not.
+    RunRequest Request(bool manual) const;
 
     FakeHost host;
 };
@@ -134,6 +148,12 @@ public:
 private:
     wchar_t letter_ = 0;
 };
+
+// The host's name of a Windows path, or "" when there is none.
+std::string HostPath(const std::wstring& path);
+// Runs a command of the host's shell, a program Wine does not govern (share modes do not bind
+// it); whether it ended with code 0. Paths in it are the host's (HostPath), in single quotes.
+bool RunOnHost(const std::string& command);
 
 // A symbolic link at link (a Windows path) to target (relative or Windows), made on the
 // host side: Wine cannot make one itself, and lists it as a reparse point.

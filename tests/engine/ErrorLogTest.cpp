@@ -12,7 +12,7 @@
 #include "app/Utils.h"
 #include "engine/FileOps.h"
 #include "engine/RunState.h"
-#include "engine/Walk.h"
+#include "engine/CopyEngine.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -81,6 +81,14 @@ TEST_F(ErrorLogTest, FileHoldsTheRunLogInTheAnsiCodePageAndNothingElse) {
     // A shorter log leaves nothing of the longer one behind.
     ASSERT_TRUE(WriteErrorLog(path, L"Début\r\n"));
     EXPECT_EQ(std::string("D\xE9""but\r\n"), ReadBytes(path));
+
+    // A name the code page cannot spell makes the whole log UTF-8 after its mark.
+    std::wstring greek = L"Début\r\nErreur: 32 - Fichier: D:\\Μουσική\\é.mp3\r\n";
+    ASSERT_TRUE(WriteErrorLog(path, greek));
+    EXPECT_EQ(std::string("\xEF\xBB\xBF" "D\xC3\xA9" "but\r\nErreur: 32 - Fichier: D:\\"
+                          "\xCE\x9C\xCE\xBF\xCF\x85\xCF\x83\xCE\xB9\xCE\xBA\xCE\xAE\\\xC3\xA9.mp3\r\n"),
+              ReadBytes(path));
+    EXPECT_EQ(greek, ReadErrorLog(path));
 }
 
 TEST_F(ErrorLogTest, FailedWriteKeepsThePreviousLog) {
@@ -152,9 +160,8 @@ TEST_F(ErrorLogTest, ComparisonLogHasOneLinePerDifferingFile) {
 
     view.log.push_back(L"Début de la Comparaison ...");
     view.log.push_back(L"***** Sauvegarde n°1");
-    RunMode = 2;
-    ProcessLine(src, temp / L"dst", true);
-    RunMode = 0;
+    request.mode = 2;
+    Engine().ProcessLine(src, temp / L"dst", Pass::Analysis);
     view.log.push_back(L"***** Fin de la comparaison");
 
     std::wstring path = ErrorLogPathIn(Logs(), L"Maison", 2);

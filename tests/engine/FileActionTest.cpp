@@ -5,7 +5,7 @@
 #include "engine/RunState.h"
 #include "common/TempName.h"
 #include "engine/SafeCopy.h"
-#include "engine/Walk.h"
+#include "engine/CopyEngine.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace {
@@ -38,38 +38,39 @@ protected:
     }
 
     std::vector<std::wstring> Compare() {
-        RunMode = 2;
-        ProcessLine(Src(), Dst(), true);
-        RunMode = 0;
+        request.mode = 2;
+        Engine().ProcessLine(Src(), Dst(), Pass::Analysis);
+        request.mode = 0;
         std::vector<std::wstring> lines = view.comparison;
         view.comparison.clear();
         return lines;
     }
 };
 
-TEST_F(FileActionTest, DecisionByTimeOnly) {
-    Pair(L"meme.txt", "abc", Noon, "abcdef", Noon);       // same time, other size: left alone
+TEST_F(FileActionTest, DecisionByTimeAndSize) {
+    Pair(L"meme.txt", "abc", Noon, "abcdef", Noon);       // same time, other size: replaced
     Pair(L"neuf.txt", "new", Later, "old", Noon);         // source newer
     Pair(L"vieux.txt", "old", Earlier, "new", Noon);      // source older
     WriteFileAt(Src() + L"\\absent.txt", "a", Noon);
 
     std::wstring d = Copy() + L"\\";
-    EXPECT_EQ((std::vector<std::wstring>{d + L"absent.txt n'existe pas", d + L"neuf.txt est plus ancien",
-                                         d + L"vieux.txt est plus récent"}),
+    EXPECT_EQ((std::vector<std::wstring>{d + L"absent.txt n'existe pas", d + L"meme.txt à remplacer",
+                                         d + L"neuf.txt est plus ancien", d + L"vieux.txt est plus récent"}),
               Compare());
 
-    Options.RecentSeul = -1;
-    EXPECT_EQ((std::vector<std::wstring>{d + L"absent.txt n'existe pas", d + L"neuf.txt est plus ancien"}),
+    request.options.RecentSeul = -1;
+    EXPECT_EQ((std::vector<std::wstring>{d + L"absent.txt n'existe pas", d + L"meme.txt à remplacer",
+                                         d + L"neuf.txt est plus ancien"}),
               Compare());
 
     AnalyseAndCopy(Src(), Dst());
-    EXPECT_EQ("abcdef", ReadBytes(d + L"meme.txt"));
+    EXPECT_EQ("abc", ReadBytes(d + L"meme.txt"));
     EXPECT_EQ("new", ReadBytes(d + L"neuf.txt"));
     EXPECT_EQ("new", ReadBytes(d + L"vieux.txt"));  // the newer copy is kept
     EXPECT_EQ("a", ReadBytes(d + L"absent.txt"));
 
     CurrentRun = RunState{};
-    Options.RecentSeul = 0;
+    request.options.RecentSeul = 0;
     AnalyseAndCopy(Src(), Dst());
     EXPECT_EQ("old", ReadBytes(d + L"vieux.txt"));
 }
@@ -79,19 +80,25 @@ TEST_F(FileActionTest, OneHourAheadCountsAsEqualWithRecentSeul) {
     std::wstring line = Copy() + L"\\ete.txt est plus ancien";
 
     EXPECT_EQ(std::vector<std::wstring>{line}, Compare());  // RecentSeul off: no correction
-    Options.RecentSeul = -1;
+    request.options.RecentSeul = -1;
     EXPECT_TRUE(Compare().empty());
-    Options.CorrectEteOff = -1;
+    request.options.CorrectEteOff = -1;
     EXPECT_EQ(std::vector<std::wstring>{line}, Compare());
 
     // Only exactly one hour on the clock: one second more is a difference.
-    Options.CorrectEteOff = 0;
+    request.options.CorrectEteOff = 0;
     WriteFileAt(Src() + L"\\ete.txt", "same", TimeAt(2021, 6, 15, 13, 0, 1));
     EXPECT_EQ(std::vector<std::wstring>{line}, Compare());
+
+    // A copy of another size an hour behind was edited, not shifted: it is out of date.
+    WriteFileAt(Src() + L"\\ete.txt", "edited", OneOClock);
+    EXPECT_EQ(std::vector<std::wstring>{line}, Compare());
+    AnalyseAndCopy(Src(), Dst());
+    EXPECT_EQ("edited", ReadBytes(Copy() + L"\\ete.txt"));
 }
 
 TEST_F(FileActionTest, ModifieZeroCopiesEverythingAndAsksForExistingCopies) {
-    Config.Modifie = 0;
+    request.modifie = 0;
     CurrentRun.AskConfirmation = true;
     Pair(L"a.txt", "a2", Noon, "a1", Noon);  // up to date by the comparison rules
     WriteFileAt(Src() + L"\\b.txt", "b", Noon);
@@ -133,11 +140,11 @@ TEST_F(FileActionTest, CancelLeavesTheFileAndEndsTheRun) {
 TEST_F(FileActionTest, InterruptionTakesEffectAfterTheCurrentFile) {
     WriteFileAt(Src() + L"\\1.txt", "1", Noon);
     WriteFileAt(Src() + L"\\2.txt", "2", Noon);
-    ProcessLine(Src(), Dst(), true);
+    Engine().ProcessLine(Src(), Dst(), Pass::Analysis);
     view.onEvents = [] {
         if (!CurrentRun.AnalysisOnly && CurrentRun.CopiedBytes > 0) CurrentRun.Aborted = true;
     };
-    ProcessLine(Src(), Dst(), false);
+    Engine().ProcessLine(Src(), Dst(), Pass::Copy);
     EXPECT_TRUE(Exists(Copy() + L"\\1.txt"));
     EXPECT_FALSE(Exists(Copy() + L"\\2.txt"));
 }
@@ -168,7 +175,7 @@ TEST_F(FileActionTest, ReadOnlySourceAndDelReadOnly) {
     SetFileAttributesW((Copy() + L"\\lecture.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW((Copy() + L"\\lecture.txt").c_str());
     CurrentRun = RunState{};
-    Options.DelReadOnly = -1;
+    request.options.DelReadOnly = -1;
     AnalyseAndCopy(Src(), Dst());
     EXPECT_EQ("r", ReadBytes(Copy() + L"\\lecture.txt"));
     EXPECT_FALSE(AttributesOf(Copy() + L"\\lecture.txt") & FILE_ATTRIBUTE_READONLY);
@@ -181,7 +188,7 @@ TEST_F(FileActionTest, SynchroDateGivesTheCopyTheSourceTimes) {
     HANDLE file = CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     SetFileTime(file, nullptr, &Earlier, nullptr);
     CloseHandle(file);
-    Options.SynchroDate = -1;
+    request.options.SynchroDate = -1;
     AnalyseAndCopy(Src(), Dst());
     WIN32_FILE_ATTRIBUTE_DATA data{};
     GetFileAttributesExW((Copy() + L"\\t.txt").c_str(), GetFileExInfoStandard, &data);
@@ -242,7 +249,7 @@ TEST_F(FileActionTest, FileInUseNamesTheBusyFile) {
 }
 
 TEST_F(FileActionTest, ContinueOnErrorKeepsGoingWithoutAnOutcomeCode) {
-    Options.ContinueOnError = -1;
+    request.options.ContinueOnError = -1;
     WriteFileAt(Src() + L"\\1.doc", "1", Noon);
     WriteFileAt(Src() + L"\\2.doc", "2", Noon);
     WriteFileAt(Src() + L"\\3.doc", "3", Noon);
@@ -284,11 +291,11 @@ TEST_F(FileActionTest, CopyInterruptedHalfWayLeavesTheOldCopy) {
     FileOps::ClearFaults();
     CurrentRun = RunState{};
     view.log.clear();
-    ProcessLine(Src(), Dst(), true);
+    Engine().ProcessLine(Src(), Dst(), Pass::Analysis);
     view.onEvents = [] {
         if (!CurrentRun.AnalysisOnly && CurrentRun.PercentDone > 0) CurrentRun.CopyCancel = 1;
     };
-    ProcessLine(Src(), Dst(), false);
+    Engine().ProcessLine(Src(), Dst(), Pass::Copy);
     EXPECT_EQ(static_cast<int32_t>(ERROR_REQUEST_ABORTED), CurrentRun.LastCopyError);
     EXPECT_EQ("old", ReadBytes(Copy() + L"\\gros.bin"));
     EXPECT_TRUE(NoTemporaryIn(Copy()));
@@ -303,7 +310,7 @@ TEST_F(FileActionTest, CopyInterruptedHalfWayLeavesTheOldCopy) {
 }
 
 TEST_F(FileActionTest, PlainSystemCopyIsAlsoFailSafe) {
-    Options.AltCopie = -1;
+    request.options.AltCopie = -1;
     Pair(L"a.txt", "new", OneOClock, "old", Noon);
     FileOps::InjectFault(FileOps::Op::Move, Copy() + L"\\a.txt", ERROR_ACCESS_DENIED);
     AnalyseAndCopy(Src(), Dst());
@@ -323,8 +330,7 @@ TEST_F(FileActionTest, SurplusBranchDeletesWithoutLogging) {
     // The walk runs over the copy, compared with the source.
     WriteFileAt(Copy() + L"\\orphelin.txt", "o", Noon);
     Pair(L"taille.txt", "12", Noon, "1", Noon);  // equal times: kept
-    CurrentRun.SurplusPass = true;
-    ProcessLine(Copy(), temp / L"src", true);
+    Engine().ProcessLine(Copy(), temp / L"src", Pass::Surplus);
     EXPECT_FALSE(Exists(Copy() + L"\\orphelin.txt"));
     EXPECT_TRUE(Exists(Copy() + L"\\taille.txt"));
     EXPECT_EQ(1, CurrentRun.FilesDeleted);
@@ -355,7 +361,7 @@ TEST_F(FileActionTest, NamesOutsideTheAnsiCodePageAndLongNames) {
 
     // Everything is up to date afterwards.
     CurrentRun = RunState{};
-    ProcessLine(Src(), Dst(), true);
+    Engine().ProcessLine(Src(), Dst(), Pass::Analysis);
     EXPECT_EQ(0, CurrentRun.TotalBytes);
     RemoveTree(L"\\\\?\\" + Src() + L"\\" + std::wstring(120, L'p'));
     RemoveTree(L"\\\\?\\" + Copy() + L"\\" + std::wstring(120, L'p'));

@@ -58,7 +58,7 @@ protected:
     void At(double secondsAfterStart, int64_t copied) {
         g_now = CurrentRun.StartTimer + secondsAfterStart;
         CurrentRun.CopiedBytes = copied;
-        UpdateTiming();
+        UpdateTiming(CurrentRun, view);
     }
 
 private:
@@ -113,7 +113,7 @@ TEST_F(TimingTest, MidnightRestartsTheTimingFromTheBytesCopied) {
     CurrentRun.StartTimer = WholeSecondsSinceMidnight();
     CurrentRun.CopiedBytes = 300000;
     g_now = 5;  // the clock passed midnight
-    UpdateTiming();
+    UpdateTiming(CurrentRun, view);
     EXPECT_EQ(300000, CurrentRun.RateBaseBytes);
     EXPECT_EQ(5, CurrentRun.StartTimer);
     EXPECT_EQ(L"Temps restant: Calcul en cours ...", view.labels[2]);

@@ -1,6 +1,5 @@
 // Removal of surplus files before a mirrored run.
-#include "engine/Surplus.h"
-#include "engine/Walk.h"
+#include "engine/CopyEngine.h"
 
 #include "app/Settings.h"
 #include "engine/FileOps.h"
@@ -40,8 +39,8 @@ TEST_F(SurplusTest, DeletesOnlyWhatHasNoCounterpartAndKeepsFolders) {
     Pair(L"docs\\recent.txt", "vieux", noon, "neuf", later);        // copy newer: left to the copy pass
     Put(Copy(L"docs\\vieux\\orphelin.txt"), "x", noon);     // no counterpart: deleted
     Put(Copy(L"docs\\Thumbs.db"), "x", noon);               // never touched
-    Config.Modifie = 0;  // "copy everything" does not make the copies surplus either
-    RemoveSurplusFiles(host);
+    request.modifie = 0;  // "copy everything" does not make the copies surplus either
+    Engine().RemoveSurplusFiles();
     for (const wchar_t* kept : {L"docs\\pareil.txt", L"docs\\ancien.txt", L"docs\\recent.txt", L"docs\\vieux",
                                 L"docs\\Thumbs.db"}) {
         EXPECT_TRUE(Exists(Copy(kept))) << Utf8(kept);
@@ -56,14 +55,14 @@ TEST_F(SurplusTest, DeletesOnlyWhatHasNoCounterpartAndKeepsFolders) {
 // The copy pass of a mirrored run brings every copy back to its source, a newer one too,
 // and a copy that fails then leaves the previous copy in place.
 TEST_F(SurplusTest, MirroredRunReplacesOutdatedCopiesAndKeepsThemWhenTheCopyFails) {
-    Options.SynchroCopie = -1;
-    Options.RecentSeul = -1;
-    Options.ContinueOnError = -1;
+    request.options.SynchroCopie = -1;
+    request.options.RecentSeul = -1;
+    request.options.ContinueOnError = -1;
     Pair(L"docs\\ancien.txt", "neuf", later, "vieux", noon);
     Pair(L"docs\\recent.txt", "vieux", noon, "neuf", later);
     Pair(L"docs\\tenu.txt", "neuf", later, "vieux", noon);
     HeldFile held(temp / L"src\\docs\\tenu.txt");
-    RemoveSurplusFiles(host);
+    Engine().RemoveSurplusFiles();
     AnalyseAndCopy(temp / L"src", temp / L"dst");
     EXPECT_EQ("neuf", ReadBytes(Copy(L"docs\\ancien.txt")));
     EXPECT_EQ("vieux", ReadBytes(Copy(L"docs\\recent.txt")));
@@ -74,15 +73,18 @@ TEST_F(SurplusTest, MirroredRunReplacesOutdatedCopiesAndKeepsThemWhenTheCopyFail
 
 TEST_F(SurplusTest, ExcludedFoldersAreLeftAloneOnTheDestinationToo) {
     Put(Copy(L"docs\\vieux\\orphelin.txt"), "x", noon);
-    WriteBytes(temp / L"Bastide.ini", "[Test]\r\nRepExclu0_Mode=2\r\nRepExclu0_Rep1=docs\\vieux\r\n");
-    RemoveSurplusFiles(host);
+    LineExclusions& exclusions = request.lines[0].exclusions;
+    exclusions.Mode = 2;
+    exclusions.Count = 1;
+    exclusions.List = {L"", L"docs\\vieux"};
+    Engine().RemoveSurplusFiles();
     EXPECT_TRUE(Exists(Copy(L"docs\\vieux\\orphelin.txt")));
 }
 
 TEST_F(SurplusTest, AMissingOrUnreadableSourceLeavesTheBackupWhole) {
     Put(Copy(L"docs\\lettre.txt"), "x", noon);
     RemoveTree(temp / L"src");  // the disk was unplugged, the folder renamed...
-    RemoveSurplusFiles(host);
+    Engine().RemoveSurplusFiles();
     EXPECT_TRUE(Exists(Copy(L"docs\\lettre.txt")));
     EXPECT_TRUE(CurrentRun.Aborted);
     ASSERT_EQ(1u, view.critical.size());
@@ -97,7 +99,7 @@ TEST_F(SurplusTest, AMissingOrUnreadableSourceLeavesTheBackupWhole) {
     Put(Copy(L"verrou\\garde.txt"), "x", noon);
     Put(Copy(L"disparu\\parti.txt"), "x", noon);
     FileOps::InjectFault(FileOps::Op::FindFirst, temp / L"src\\verrou\\*", ERROR_ACCESS_DENIED);
-    RemoveSurplusFiles(host);
+    Engine().RemoveSurplusFiles();
     EXPECT_TRUE(Exists(Copy(L"verrou\\garde.txt")));
     EXPECT_FALSE(Exists(Copy(L"disparu\\parti.txt")));
     EXPECT_TRUE(Exists(Copy(L"disparu")));
@@ -110,7 +112,7 @@ TEST_F(SurplusTest, AFailedDeletionIsLoggedAndNotCounted) {
     Put(Copy(L"docs\\tenu.txt"), "x", noon);
     Put(Copy(L"docs\\libre.txt"), "x", noon);
     FileOps::InjectFault(FileOps::Op::Delete, Copy(L"docs\\tenu.txt"), ERROR_ACCESS_DENIED);
-    RemoveSurplusFiles(host);
+    Engine().RemoveSurplusFiles();
     EXPECT_TRUE(Exists(Copy(L"docs\\tenu.txt")));
     EXPECT_FALSE(Exists(Copy(L"docs\\libre.txt")));
     EXPECT_EQ(1, CurrentRun.FilesDeleted);
@@ -130,7 +132,7 @@ TEST_F(SurplusTest, ADriveRootLineCleansOnlyItsOwnFolder) {
     Put(temp / (L"Sauv\\" + letter + L"\\photos\\ete.jpg"), "jpg", noon);
     Put(temp / (L"Sauv\\" + letter + L"\\photos\\efface.jpg"), "x", noon);
     Put(temp / L"Sauv\\autre\\garde.txt", "x", noon);
-    RemoveSurplusFiles(host);
+    Engine().RemoveSurplusFiles();
     EXPECT_TRUE(Exists(temp / (L"Sauv\\" + letter + L"\\photos\\ete.jpg")));
     EXPECT_FALSE(Exists(temp / (L"Sauv\\" + letter + L"\\photos\\efface.jpg")));
     EXPECT_TRUE(Exists(temp / L"Sauv\\autre\\garde.txt"));
@@ -140,7 +142,7 @@ TEST_F(SurplusTest, AReadOnlyCopyIsMadeNormalBeforeItIsDeleted) {
     Put(Copy(L"docs\\protege.txt"), "x", noon);
     SetFileAttributesW(Copy(L"docs\\protege.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     FileOps::InjectFault(FileOps::Op::Delete, Copy(L"docs\\protege.txt"), ERROR_ACCESS_DENIED, 1);
-    RemoveSurplusFiles(host);
+    Engine().RemoveSurplusFiles();
     EXPECT_FALSE(Exists(Copy(L"docs\\protege.txt")));
     EXPECT_EQ(1, CurrentRun.FilesDeleted);
     EXPECT_EQ(0, CurrentRun.ErrorCount);

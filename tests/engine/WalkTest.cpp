@@ -29,56 +29,50 @@ TEST(WalkRules, SpecialFoldersByExactName) {
 
 TEST(WalkRules, SkippedDirectories) {
     CurrentRun = RunState{};
-    Exclusions = LineExclusions{};
+    RecordingView view;
+    RunRequest request;
+    CopyEngine engine(request, view, CurrentRun);
     CurrentRun.WindowsDirectory = L"C:\\windows";
-    EXPECT_TRUE(IsSkippedDirectory(L"C:\\", L"windows"));
-    EXPECT_FALSE(IsSkippedDirectory(L"C:\\", L"WINDOWS"));  // compared letter case included
-    EXPECT_FALSE(IsSkippedDirectory(L"D:\\", L"windows"));
-    EXPECT_TRUE(IsSkippedDirectory(L"D:\\", L"Recycled"));
-    EXPECT_TRUE(IsSkippedDirectory(L"D:\\", L"System Volume Information"));
-    EXPECT_TRUE(IsSkippedDirectory(L"D:\\", L"."));
-    EXPECT_TRUE(IsSkippedDirectory(L"D:\\", L".."));
-    EXPECT_FALSE(IsSkippedDirectory(L"D:\\", L"RECYCLER"));
-    EXPECT_FALSE(IsSkippedDirectory(L"D:\\", L"$Recycle.Bin"));
+    EXPECT_TRUE(engine.IsSkippedDirectory(L"C:\\", L"windows"));
+    EXPECT_FALSE(engine.IsSkippedDirectory(L"C:\\", L"WINDOWS"));  // compared letter case included
+    EXPECT_FALSE(engine.IsSkippedDirectory(L"D:\\", L"windows"));
+    EXPECT_TRUE(engine.IsSkippedDirectory(L"D:\\", L"Recycled"));
+    EXPECT_TRUE(engine.IsSkippedDirectory(L"D:\\", L"System Volume Information"));
+    EXPECT_TRUE(engine.IsSkippedDirectory(L"D:\\", L"."));
+    EXPECT_TRUE(engine.IsSkippedDirectory(L"D:\\", L".."));
+    EXPECT_FALSE(engine.IsSkippedDirectory(L"D:\\", L"RECYCLER"));
+    EXPECT_FALSE(engine.IsSkippedDirectory(L"D:\\", L"$Recycle.Bin"));
 }
 
 TEST(WalkRules, ExclusionModes) {
     CurrentRun = RunState{};
+    RecordingView view;
+    RunRequest request;
+    CopyEngine engine(request, view, CurrentRun);
     CurrentRun.LineRoot = L"C:\\Data\\";
-    Exclusions = LineExclusions{};
-    EXPECT_FALSE(IsExcludedDirectory(L"C:\\Data\\Photos"));
-    Exclusions.Mode = 1;
-    EXPECT_TRUE(IsExcludedDirectory(L"C:\\Data\\Photos"));
-    Exclusions.Mode = 2;
-    Exclusions.Count = 2;
-    Exclusions.List = {L"", L"Photos", L"Docs\\Vieux"};
-    EXPECT_TRUE(IsExcludedDirectory(L"C:\\Data\\Photos"));
-    EXPECT_TRUE(IsExcludedDirectory(L"C:\\Data\\Docs\\Vieux"));
-    EXPECT_FALSE(IsExcludedDirectory(L"C:\\Data\\photos"));
-    EXPECT_FALSE(IsExcludedDirectory(L"C:\\Data\\Docs"));
-    EXPECT_FALSE(IsExcludedDirectory(L"C:\\Data\\Photos\\2020"));
-    Exclusions.Mode = 3;
-    EXPECT_FALSE(IsExcludedDirectory(L"C:\\Data\\Photos"));
-    Exclusions = LineExclusions{};
+    LineExclusions exclusions;
+    EXPECT_FALSE(engine.IsExcludedDirectory(L"C:\\Data\\Photos"));
+    exclusions.Mode = 1;
+    engine.UseExclusions(exclusions);
+    EXPECT_TRUE(engine.IsExcludedDirectory(L"C:\\Data\\Photos"));
+    exclusions.Mode = 2;
+    exclusions.Count = 2;
+    exclusions.List = {L"", L"Photos", L"Docs\\Vieux"};
+    engine.UseExclusions(exclusions);
+    EXPECT_TRUE(engine.IsExcludedDirectory(L"C:\\Data\\Photos"));
+    EXPECT_TRUE(engine.IsExcludedDirectory(L"C:\\Data\\Docs\\Vieux"));
+    EXPECT_FALSE(engine.IsExcludedDirectory(L"C:\\Data\\photos"));
+    EXPECT_FALSE(engine.IsExcludedDirectory(L"C:\\Data\\Docs"));
+    EXPECT_FALSE(engine.IsExcludedDirectory(L"C:\\Data\\Photos\\2020"));
+    exclusions.Mode = 3;
+    engine.UseExclusions(exclusions);
+    EXPECT_FALSE(engine.IsExcludedDirectory(L"C:\\Data\\Photos"));
 }
 
 TEST(WalkRules, LineTargets) {
     EXPECT_EQ(L"E:\\Sauv\\C", LineTarget(L"C:\\", L"E:\\Sauv"));
     EXPECT_EQ(L"E:\\Sauv\\Docs", LineTarget(L"C:\\Data\\Docs\\", L"E:\\Sauv\\"));
     EXPECT_EQ(L"E:\\Docs", LineTarget(L"C:\\Data\\Docs", L"E:\\"));
-}
-
-TEST(WalkRules, LineSelection) {
-    Config = Configuration{};
-    Config.Sources = {L"C:\\A", L"C:\\B", L"", L"C:\\D"};
-    Config.Destinations = {L"E:\\", L"E:\\", L"E:\\", L""};
-    Config.Selected = {1, 0, 1, 1};
-    EXPECT_TRUE(IsLineSelected(0));
-    EXPECT_FALSE(IsLineSelected(1));
-    EXPECT_FALSE(IsLineSelected(2));
-    EXPECT_FALSE(IsLineSelected(3));
-    EXPECT_FALSE(IsLineSelected(4));
-    Config = Configuration{};
 }
 
 class WalkTest : public EngineTest {
@@ -98,9 +92,8 @@ protected:
 };
 
 TEST_F(WalkTest, ComparisonListsFilesBeforeSubdirectoriesDepthFirst) {
-    RunMode = 2;
-    Options.ArbreMode = -1;  // a comparison never creates directories
-    ProcessLine(Src(), Dst(), true);
+    request.mode = 2;
+    Engine().ProcessLine(Src(), Dst(), Pass::Tree);  // a comparison never creates directories
     std::wstring top = Dst() + L"\\Top\\";
     std::vector<std::wstring> expected = {
         top + L"a.txt n'existe pas", top + L"z.txt n'existe pas", top + L"sub1\\f1.txt n'existe pas",
@@ -123,13 +116,12 @@ TEST_F(WalkTest, BackupCreatesTheTreeAndCopiesThenFindsNothingMore) {
     EXPECT_EQ(9, CurrentRun.CopiedBytes);
 
     CurrentRun = RunState{};
-    ProcessLine(Src(), Dst(), true);
+    Engine().ProcessLine(Src(), Dst(), Pass::Analysis);
     EXPECT_EQ(0, CurrentRun.TotalBytes);
 }
 
 TEST_F(WalkTest, TreePassCreatesDirectoriesOnly) {
-    Options.ArbreMode = -1;
-    ProcessLine(Src(), Dst(), true);
+    Engine().ProcessLine(Src(), Dst(), Pass::Tree);
     EXPECT_TRUE(Exists(Dst() + L"\\Top\\sub2\\deep"));
     EXPECT_TRUE(Exists(Dst() + L"\\Top\\sub1"));
     EXPECT_TRUE(NamesIn(Dst() + L"\\Top\\sub1").empty());
@@ -139,30 +131,28 @@ TEST_F(WalkTest, TreePassCreatesDirectoriesOnly) {
 
     // A second tree pass reads the same directories and creates none.
     CurrentRun = RunState{};
-    ProcessLine(Src(), Dst(), true);
+    Engine().ProcessLine(Src(), Dst(), Pass::Tree);
     EXPECT_EQ(L"4 répertoire(s) lu(s), 0 répertoire(s) créé(s)", view.labels[3]);
 }
 
 TEST_F(WalkTest, AnalysisAfterTheTreePassWalksItsListingsWithoutListingAgain) {
-    Options.ArbreMode = -1;
-    ProcessLine(Src(), Dst(), true);  // the tree pass of a run
-    Options.ArbreMode = 0;
+    Engine().ProcessLine(Src(), Dst(), Pass::Tree);  // the tree pass of a run
     // A file that appears between the passes only escapes the byte total: the copy pass
     // lists every directory again.
     WriteFileAt(Src() + L"\\sub1\\nouveau.txt", "new", Monday);
     FileOps::ResetCallCounts();
-    ProcessLine(Src(), Dst(), true);
+    Engine().ProcessLine(Src(), Dst(), Pass::Analysis);
     EXPECT_EQ(9, CurrentRun.TotalBytes);
     EXPECT_EQ(2u, FileOps::CallCount(FileOps::Op::FindFirst));  // the destination and the line itself
 
     CurrentRun = RunState{};
-    ProcessLine(Src(), Dst(), true);  // the listings serve once
+    Engine().ProcessLine(Src(), Dst(), Pass::Analysis);  // the listings serve once
     EXPECT_EQ(12, CurrentRun.TotalBytes);
 }
 
 TEST_F(WalkTest, ACopyFolderThatCannotBeListedIsQueriedFileByFile) {
     // Newer copies of more files than are queried one by one: the listing is the usual way.
-    Options.RecentSeul = -1;
+    request.options.RecentSeul = -1;
     MakeDirs(Dst() + L"\\Top");
     FILETIME newer = TimeAt(2030, 1, 1, 0, 0, 0);
     for (int i = 0; i < 45; ++i) {
@@ -171,21 +161,25 @@ TEST_F(WalkTest, ACopyFolderThatCannotBeListedIsQueriedFileByFile) {
         WriteFileAt(Dst() + L"\\Top" + name, "c", newer);
     }
     FileOps::InjectFault(FileOps::Op::FindFirst, Dst() + L"\\Top\\*", ERROR_UNEXP_NET_ERR);
-    ProcessLine(Src(), Dst(), true);
+    Engine().ProcessLine(Src(), Dst(), Pass::Analysis);
     // Only the five files of the fixture are to copy: no newer copy is taken for missing.
     EXPECT_EQ(9, CurrentRun.TotalBytes);
 }
 
 TEST_F(WalkTest, ExclusionModeOneKeepsOnlyTheTopFiles) {
-    Exclusions.Mode = 1;
+    LineExclusions exclusions;
+    exclusions.Mode = 1;
+    Engine().UseExclusions(exclusions);
     AnalyseAndCopy(Src(), Dst());
     EXPECT_EQ((std::vector<std::wstring>{L"a.txt", L"z.txt"}), NamesIn(Dst() + L"\\Top"));
 }
 
 TEST_F(WalkTest, ListedExclusionsAreRelativeToTheLineAndExact) {
-    Exclusions.Mode = 2;
-    Exclusions.Count = 2;
-    Exclusions.List = {L"", L"sub2\\deep", L"SUB1"};
+    LineExclusions exclusions;
+    exclusions.Mode = 2;
+    exclusions.Count = 2;
+    exclusions.List = {L"", L"sub2\\deep", L"SUB1"};
+    Engine().UseExclusions(exclusions);
     AnalyseAndCopy(Src(), Dst());
     EXPECT_TRUE(Exists(Dst() + L"\\Top\\sub1\\f1.txt"));  // "SUB1" differs by letter case
     EXPECT_TRUE(Exists(Dst() + L"\\Top\\sub2\\f2.txt"));
@@ -207,11 +201,9 @@ TEST_F(WalkTest, SystemNamesAndRecycledAreLeftOutButRecyclerIsWalked) {
 }
 
 TEST_F(WalkTest, TargetThatCannotBeCreatedIsAnErrorOfTheRun) {
-    Options.ContinueOnError = -1;
+    request.options.ContinueOnError = -1;
     FileOps::InjectFault(FileOps::Op::CreateDir, Dst() + L"\\Top\\sub2*", ERROR_ACCESS_DENIED);
-    Options.ArbreMode = -1;  // the tree pass, then the analysis and the copy
-    ProcessLine(Src(), Dst(), true);
-    Options.ArbreMode = 0;
+    Engine().ProcessLine(Src(), Dst(), Pass::Tree);  // the tree pass, then the analysis and the copy
     AnalyseAndCopy(Src(), Dst());
     EXPECT_TRUE(Exists(Dst() + L"\\Top\\sub1\\f1.txt"));
     EXPECT_FALSE(Exists(Dst() + L"\\Top\\sub2"));
@@ -220,11 +212,11 @@ TEST_F(WalkTest, TargetThatCannotBeCreatedIsAnErrorOfTheRun) {
     EXPECT_FALSE(CurrentRun.Aborted);
 
     // A file standing where the folder goes, with errors stopping the run.
-    BeginEngineRun();
+    NewRun();
     CurrentRun = RunState{};
     view.log.clear();
     FileOps::ClearFaults();
-    Options.ContinueOnError = 0;
+    request.options.ContinueOnError = 0;
     WriteBytes(Dst() + L"\\Top\\sub2", "un fichier");
     AnalyseAndCopy(Src(), Dst());
     EXPECT_EQ(1, CurrentRun.ErrorCount);
@@ -234,7 +226,7 @@ TEST_F(WalkTest, TargetThatCannotBeCreatedIsAnErrorOfTheRun) {
 
 TEST_F(WalkTest, MissingDestinationStopsTheRunWithCode55) {
     FileOps::ResetCallCounts();
-    ProcessLine(Src(), temp / L"absent", true);
+    Engine().ProcessLine(Src(), temp / L"absent", Pass::Analysis);
     EXPECT_EQ(55, CurrentRun.LastCopyError);
     EXPECT_TRUE(CurrentRun.Aborted);
     EXPECT_TRUE(CurrentRun.WorkStarted);
@@ -245,18 +237,18 @@ TEST_F(WalkTest, MissingDestinationStopsTheRunWithCode55) {
     wchar_t letter = UnusedDriveLetter();
     ASSERT_NE(0, letter);
     FileOps::ResetCallCounts();
-    ProcessLine(Src(), std::wstring(1, letter) + L":\\", false);
+    Engine().ProcessLine(Src(), std::wstring(1, letter) + L":\\", Pass::Copy);
     EXPECT_EQ(55, CurrentRun.LastCopyError);
     EXPECT_EQ(0u, FileOps::CallCount(FileOps::Op::FindFirst));
 }
 
 TEST_F(WalkTest, UnreadableSourceIsSilentInAnalysisAndStopsTheCopy) {
     std::wstring missing = temp / L"src\\Parti";
-    ProcessLine(missing, Dst(), true);
+    Engine().ProcessLine(missing, Dst(), Pass::Analysis);
     EXPECT_TRUE(view.critical.empty());
     EXPECT_FALSE(CurrentRun.Aborted);
 
-    ProcessLine(missing, Dst(), false);
+    Engine().ProcessLine(missing, Dst(), Pass::Copy);
     ASSERT_EQ(1u, view.critical.size());
     EXPECT_EQ(L"Répertoire source '" + missing + L"\\' non trouvé.", view.critical[0]);
     EXPECT_TRUE(CurrentRun.Aborted);
@@ -266,7 +258,7 @@ TEST_F(WalkTest, UnreadableSubdirectoryStopsTheCopyBeforeTheNextOne) {
     FileOps::InjectFault(FileOps::Op::FindFirst, Src() + L"\\sub1\\*", ERROR_ACCESS_DENIED);
     AnalyseAndCopy(Src(), Dst());
     ASSERT_EQ(1u, view.critical.size());
-    EXPECT_EQ(L"Répertoire source '" + Src() + L"\\sub1\\' non trouvé.", view.critical[0]);
+    EXPECT_EQ(L"Répertoire source '" + Src() + L"\\sub1\\' impossible à lire.", view.critical[0]);
     EXPECT_TRUE(Exists(Dst() + L"\\Top\\a.txt"));
     EXPECT_FALSE(Exists(Dst() + L"\\Top\\sub2\\f2.txt"));
 }
@@ -289,15 +281,15 @@ TEST_F(WalkTest, SingleFileLineIsAlwaysCopied) {
 
     // A single-file line counts in a comparison but is never listed.
     CurrentRun = RunState{};
-    RunMode = 2;
-    ProcessLine(Src() + L"\\z.txt", Dst(), true);
+    request.mode = 2;
+    Engine().ProcessLine(Src() + L"\\z.txt", Dst(), Pass::Analysis);
     EXPECT_EQ(2, CurrentRun.TotalBytes);
     EXPECT_TRUE(view.comparison.empty());
 
     // Even a name that walks leave out.
-    RunMode = 0;
+    request.mode = 0;
     WriteFileAt(Src() + L"\\thumbs.db", "t", Monday);
-    ProcessLine(Src() + L"\\thumbs.db", Dst(), false);
+    Engine().ProcessLine(Src() + L"\\thumbs.db", Dst(), Pass::Copy);
     EXPECT_TRUE(Exists(Dst() + L"\\thumbs.db"));
 }
 
@@ -311,7 +303,7 @@ TEST_F(WalkTest, CopiesAreLookedUpWithoutOneSearchPerFile) {
 
     CurrentRun = RunState{};
     FileOps::ResetCallCounts();
-    ProcessLine(Src(), Dst(), true);
+    Engine().ProcessLine(Src(), Dst(), Pass::Analysis);
     EXPECT_EQ(0, CurrentRun.TotalBytes);
     // Destination check, line lookup, four source listings and the listing of sub1.
     EXPECT_EQ(7u, FileOps::CallCount(FileOps::Op::FindFirst));
@@ -330,13 +322,11 @@ TEST_F(WalkTest, DriveRootLandsInAFolderNamedAfterTheLetter) {
 
     CurrentRun = RunState{};
     MakeDirs(Dst() + L"\\Sauv");
-    Options.ArbreMode = -1;
-    ProcessLine(drive.Root(), Dst() + L"\\Sauv", true);
+    Engine().ProcessLine(drive.Root(), Dst() + L"\\Sauv", Pass::Tree);
     EXPECT_EQ(2, CurrentRun.DirsCreated);
     CurrentRun.DirsCreated = 0;
-    ProcessLine(drive.Root(), Dst() + L"\\Sauv", true);
+    Engine().ProcessLine(drive.Root(), Dst() + L"\\Sauv", Pass::Tree);
     EXPECT_EQ(0, CurrentRun.DirsCreated);  // nothing is counted that was there already
-    Options.ArbreMode = 0;
 
     AnalyseAndCopy(drive.Root(), Dst() + L"\\Sauv");
     std::wstring copy = Dst() + L"\\Sauv\\" + std::wstring(1, drive.Letter());

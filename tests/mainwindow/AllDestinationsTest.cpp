@@ -135,3 +135,70 @@ TEST_F(AllDestinationsTest, NothingChangesWhenDrivesDifferNoneIsNamedOrTheListIs
 }
 
 }  // namespace
+
+// Whatever the tab shows, the stored destinations move and the labels follow; lines whose
+// copy would land on the disk of their own source are named in a question first.
+TEST_F(AllDestinationsTest, StoredDestinationsMoveInEveryModeAndACopyOntoItsSourceDiskIsAskedFirst) {
+    const char* ini =
+        "[Position]\r\nConfig=Test\r\n[Test]\r\n"
+        "Source0=\"C:\\Docs\"\r\nDestination0=\"E:\\Sauve\\Docs\"\r\n"
+        "Source1=\"F:\\\"\r\nDestination1=\"E:\\Sauve\\F\"\r\n";
+    const wchar_t* question =
+        L"La sauvegarde n°2 serait copiée sur le disque de sa propre source (F:).\r\n\r\n"
+        L"Modifier quand même toutes les destinations ?";
+    struct Case {
+        const char* what;
+        int tab;
+        bool reverse;
+        const wchar_t* drive;
+        int answer;  // 0: no question expected
+        bool moved;
+    } cases[] = {
+        {"restore tab", 1, false, L"G:\\", 0, true},
+        {"reversed comparison, onto the source disk, cancelled", 2, true, L"F:\\", IDCANCEL, false},
+        {"backup tab, onto the source disk, confirmed", 0, false, L"F:\\", IDOK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.messages.clear();
+        ui.messageAnswers.clear();
+        if (c.answer) ui.messageAnswers.push_back(c.answer);
+        g_listShown = false;
+        static std::wstring drive;
+        drive = c.drive;
+        g_inList = [](HWND dialog, HWND list) { ChooseRow(dialog, list, drive); };
+        Open(ini);
+        if (c.tab) ClickTab(c.tab);
+        if (c.reverse) Click(window->Cmd(4));
+        Unlock();
+        std::string before = IniText();
+        Click(window->Cmd(7));
+
+        ASSERT_TRUE(g_listShown);
+        if (c.answer) {
+            ASSERT_EQ(1u, ui.messages.size());
+            EXPECT_EQ(question, ui.messages[0].text);
+            EXPECT_EQ(static_cast<UINT>(MB_OKCANCEL), ui.messages[0].Buttons());
+            EXPECT_EQ(static_cast<UINT>(MB_ICONQUESTION), ui.messages[0].Icon());
+        } else {
+            EXPECT_TRUE(ui.messages.empty());
+        }
+        std::wstring letter = c.moved ? std::wstring(c.drive, 2) : L"E:";
+        const std::wstring destinations[] = {letter + L"\\Sauve\\Docs", letter + L"\\Sauve\\F"};
+        const wchar_t* sources[] = {L"C:\\Docs", L"F:\\"};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(destinations[i], Config.Destinations[i]);
+            EXPECT_EQ(sources[i], Config.Sources[i]);
+            EXPECT_EQ(destinations[i], Setting(L"Destination" + std::to_wstring(i)));
+            EXPECT_EQ(sources[i], Setting(L"Source" + std::to_wstring(i)));
+            // The right-hand labels show the sources in a restore or a reversed comparison.
+            HWND shown = c.tab == 1 || c.reverse ? window->LblS(i) : window->LblD(i);
+            std::wstring expected = destinations[i] + (c.tab == 1 || c.reverse ? (i == 0 ? L"\\Docs" : L"") : L"");
+            EXPECT_EQ(expected, GetPathLabel(shown));
+        }
+        if (!c.moved) {
+            EXPECT_EQ(before, IniText());
+        }
+        CloseWindow();
+    }
+}

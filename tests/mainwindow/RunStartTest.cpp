@@ -53,6 +53,35 @@ protected:
     UINT_PTR fermer = 0;
 };
 
+// A run is asked once, when it starts, for the lines as the window then shows them: a
+// restore reads the copy and writes back where the backup came from.
+TEST_F(RunStartTest, TheRequestHoldsTheLinesAsShownWithTheirExclusions) {
+    OpenWithLine("RepExclu0_Mode=2\r\nRepExclu0_Rep1=sous\r\nSource1=\"C:\\Autre\"\r\nDestination1=\"" +
+                 Utf8(dir / L"dst") + "\"\r\nSelect1=0\r\n");
+    Options.SynchroCopie = -1;
+    struct Case {
+        int tab;
+        std::wstring source, destination;
+    } cases[] = {{0, dir / L"src", dir / L"dst"}, {1, dir / L"dst\\src", dir.Path() + L"\\"}};
+    for (const Case& c : cases) {
+        ClickTab(c.tab);
+        RunRequest request = window->BuildRunRequest(c.tab == 0);
+        EXPECT_EQ(c.tab, request.mode);
+        EXPECT_EQ(c.tab == 0, request.manual);
+        EXPECT_EQ(-1, request.options.SynchroCopie);
+        ASSERT_EQ(6u, request.lines.size());
+        const RunRequest::Line& line = request.lines[0];
+        EXPECT_TRUE(line.selected);
+        EXPECT_EQ(c.source, line.source);
+        EXPECT_EQ(c.destination, line.destination);
+        EXPECT_EQ(dir / L"src", line.savedSource);
+        EXPECT_EQ(2, line.exclusions.Mode);
+        ASSERT_EQ(1, line.exclusions.Count);
+        EXPECT_EQ(L"sous", line.exclusions.List[1]);
+        EXPECT_FALSE(request.lines[1].selected);
+    }
+}
+
 TEST_F(RunStartTest, CleanBackupEndsWithItsMessageAndRecordsTheResult) {
     OpenWithLine("SelectP=1\r\nProgToRun=C:\\outils\\rapport.bat\r\nPrmToRun=-v\r\n");
     Click(window->Cmd(1));
@@ -195,10 +224,40 @@ TEST_F(RunStartTest, ComparisonListsItsDifferencesAndRecordsThem) {
     EXPECT_EQ(L"12", Setting(L"LastCompNbErr"));
     EXPECT_EQ(L"12 copie(s)", Text(window->LastSaveLbl(2)));
     EXPECT_EQ(L"Voir les copies", Text(window->Cmd(9)));
-    EXPECT_EQ(0u, Text(window->LastSaveLbl(0)).find(L"Dernière comparaison le "));
+    EXPECT_EQ(L"", Text(window->LastSaveLbl(0)));  // never a comparison without copies
     EXPECT_EQ(14, SendMessageW(window->TxtCp(), LB_GETCOUNT, 0, 0));  // header, 12 files, end
     EXPECT_EQ(0u, Text(window->LblComp()).find(L"12 fichier(s) à copier soit "));
     EXPECT_FALSE(PathExists(dir / L"dst\\src\\a.txt"));
+}
+
+// The ticked first line names the last comparison that found nothing to copy ("LastComp"),
+// never the one with copies that the crossed second line shows.
+TEST_F(RunStartTest, ComparisonCaptionNamesTheLastComparisonWithoutCopies) {
+    moments::SetClock(moments::At(2026, 12, 9, 10, 2));
+    struct Case {
+        const char* what;
+        std::string stored;
+        bool backUpFirst;
+        const wchar_t* clean;  // the moment the first line names; none: the line is empty
+        bool cross;
+    } cases[] = {
+        {"copies, after a clean one", "LastComp=06/12/2026 09:00:00\r\n", false, L"06/12/2026 09:00:00", true},
+        {"copies, never a clean one", "", false, nullptr, true},
+        {"nothing to copy", "LastComp=06/12/2026 09:00:00\r\nLastCompErr=08/12/2026 09:00:00\r\n", true,
+         L"09/12/2026 10:02:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenWithLine(c.stored);
+        if (c.backUpFirst) Click(window->Cmd(1));
+        ClickTab(2);
+        Click(window->Cmd(1));
+        EXPECT_EQ(c.clean ? L"Dernière comparaison le " + FormatMoment(c.clean) : L"", Text(window->LastSaveLbl(0)));
+        EXPECT_EQ(c.clean != nullptr, IsWindowVisible(window->OkImg()) != FALSE);
+        EXPECT_EQ(c.cross, IsWindowVisible(window->ErrImg()) != FALSE);
+        CloseWindow();
+    }
+    moments::SetClock(std::nullopt);
 }
 
 TEST_F(RunStartTest, InterruptedComparisonRecordsNothing) {
@@ -255,19 +314,18 @@ TEST_F(RunStartTest, ClosingTheMainWindowDuringARunWaitsForItsEnd) {
 
 TEST_F(RunStartTest, AHundredThousandLineComparisonKeepsEveryLine) {
     OpenWithLine();
-    Copie runWindow(*window, true);
+    Copie runWindow(*window, window->BuildRunRequest(true));
     ASSERT_TRUE(runWindow.Load(window->Handle()));
     ShowWindow(runWindow.Handle(), SW_SHOWNOACTIVATE);
-    ScopedRunView shown(runWindow);
     const int lines = 100000;
     DWORD start = GetTickCount();
     window->BeginComparisonList();
     for (int i = 0; i < lines; ++i) {
         std::wstring line = L"E:\\Sauv\\Docs\\dossier " + std::to_wstring(i / 100) + L"\\fichier " +
                             std::to_wstring(i) + L".txt n'existe pas";
-        View().AddComparisonLine(line);
-        View().AppendLog(line);
-        View().ProcessEvents();
+        runWindow.AddComparisonLine(line);
+        runWindow.AppendLog(line);
+        runWindow.ProcessEvents();
     }
     window->EndComparisonList();
     runWindow.FlushLog();

@@ -135,6 +135,47 @@ TEST_F(SchedulingTest, PassingThroughTheBoxOrTickingTheBoxKeepsTheBackupOn) {
     EXPECT_TRUE(window->Timer1Enabled());
 }
 
+// A time stored by hand: shown as "hh:nn" when it reads as a time, as it is otherwise, and
+// then told once; passing through the box never refuses and stores nothing.
+TEST_F(SchedulingTest, StoredTimeIsShownInItsFormAndAnUnreadableOneIsToldOnce) {
+    const std::wstring told =
+        L"L'heure de sauvegarde enregistrée (25:00) est incorrecte : la sauvegarde automatique ne partira pas "
+        L"avant qu'une heure correcte soit saisie.";
+    struct Case {
+        const char* stored;
+        const wchar_t* shown;
+        bool tell;
+    } cases[] = {
+        {"8:30", L"08:30", false},
+        {"20:5", L"20:05", false},
+        {"25:00", L"25:00", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ui.messages.clear();
+        Open(std::string("[Position]\r\nConfig=Test\r\n[Test]\r\nAutoSave=1\r\nAutoTime=") + c.stored + "\r\n");
+        PumpMessagesFor(30);
+        EXPECT_EQ(c.shown, Text(window->AutoHr()));
+        // Through the box twice, then to another tab and back.
+        for (int pass = 0; pass < 2; ++pass) {
+            SetFocus(window->AutoHr());
+            LeaveBox();
+        }
+        ClickTab(1);
+        ClickTab(0);
+        PumpMessagesFor(30);
+        EXPECT_EQ(c.shown, Text(window->AutoHr()));
+        ASSERT_EQ(c.tell ? 1u : 0u, ui.messages.size());
+        if (c.tell) {
+            EXPECT_EQ(told, ui.messages[0].text);
+            EXPECT_EQ(static_cast<UINT>(MB_ICONEXCLAMATION), ui.messages[0].Icon());
+        }
+        EXPECT_EQ(std::string(c.stored), Utf8(Setting(L"AutoTime")));
+        EXPECT_TRUE(Checked(window->Opt(2)));
+        CloseWindow();
+    }
+}
+
 TEST_F(SchedulingTest, TheCheckWaitsForTheBackupTabAndNeverRunsInAnAutoInstance) {
     OpenScheduled();
     moments::SetClock(At(2026, 12, 9, 20, 0, 5));

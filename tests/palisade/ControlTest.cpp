@@ -180,6 +180,33 @@ TEST_F(ControlTest, EveryCollectionEnumeratesItsItemsInOrder) {
     EXPECT_EQ(VT_UNKNOWN, e.value.Type());
 }
 
+TEST_F(ControlTest, SkipSaysWhetherItSkippedAllItWasAskedTo) {
+    for (const wchar_t* id : {L"A", L"B", L"C"}) AddTool(pool.Get(), id);
+    struct Row {
+        ULONG first, skip;
+        HRESULT hr;
+        const wchar_t* next;  // null: at the end
+    };
+    const Row rows[] = {
+        {0, 0, S_OK, L"A"}, {0, 2, S_OK, L"C"}, {0, 3, S_OK, nullptr},
+        {1, 3, S_FALSE, nullptr}, {0, 10, S_FALSE, nullptr}, {3, 1, S_FALSE, nullptr}, {3, 0, S_OK, nullptr},
+    };
+    for (const Row& row : rows) {
+        ComPtr<IUnknown> unknown;
+        ASSERT_EQ(S_OK, pool->get__NewEnum(unknown.Put()));
+        ComPtr<IEnumVARIANT> e = Query<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT);
+        ASSERT_EQ(S_OK, e->Skip(row.first));
+        EXPECT_EQ(row.hr, e->Skip(row.skip)) << row.first << "+" << row.skip;
+        Variant next;
+        HRESULT hr = e->Next(1, next.Ptr(), nullptr);
+        if (row.next) {
+            EXPECT_EQ(row.next, IdOf(Query<IPlToolImpl>(V_DISPATCH(next.Ptr()), IID_IPlToolImpl).Get()));
+        } else {
+            EXPECT_EQ(S_FALSE, hr) << row.first << "+" << row.skip;
+        }
+    }
+}
+
 // ---- Toolbars ----------------------------------------------------------------------------------
 
 TEST_F(ControlTest, ToolbarsHaveUniqueNamesAndOneMenuBarAtMost) {
@@ -256,20 +283,6 @@ TEST_F(ControlTest, WhereIsAndToolBarFromPositionReadTheDockAreas) {
     EXPECT_EQ(plWhereIsNone, where);
 }
 
-struct Box {
-    short left, top, width, height;
-    bool operator==(const Box&) const = default;
-};
-
-Box BoxOf(IPlToolImpl* tool) {
-    Box b{};
-    tool->get_Left(&b.left);
-    tool->get_Top(&b.top);
-    tool->get_Width(&b.width);
-    tool->get_Height(&b.height);
-    return b;
-}
-
 TEST_F(ControlTest, ToolsOnADockedBarSitOneAfterTheOther) {
     AddTool(pool.Get(), L"E", plTypeEdit);
     AddTool(pool.Get(), L"Hidden");
@@ -281,6 +294,8 @@ TEST_F(ControlTest, ToolsOnADockedBarSitOneAfterTheOther) {
     ComPtr<IPlToolImpl> edit = AddTool(tools.Get(), L"E");
     hidden->put_Visible(VARIANT_FALSE);
     edit->put_CtlWidth(60);
+    SIZEL wide = {300 * 2540 / 96, 50 * 2540 / 96};  // room for the bar on one row
+    Query<IOleObject>(control.Get(), IID_IOleObject)->SetExtent(DVASPECT_CONTENT, &wide);
     // A grab handle of 8 pixels, buttons of a 16-pixel picture and 7 of padding,
     // separators of 6, edit boxes as wide as their CtlWidth; a row is 24 high.
     EXPECT_EQ((Box{8, 2, 23, 20}), BoxOf(first.Get()));

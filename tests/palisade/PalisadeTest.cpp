@@ -83,6 +83,15 @@ ComPtr<IPlToolsCollectionImpl> BarToolsOf(IPlToolBarImpl* bar) {
     return Query<IPlToolsCollectionImpl>(tools.Get(), IID_IPlToolsCollectionImpl);
 }
 
+Box BoxOf(IPlToolImpl* tool) {
+    Box b{};
+    tool->get_Left(&b.left);
+    tool->get_Top(&b.top);
+    tool->get_Width(&b.width);
+    tool->get_Height(&b.height);
+    return b;
+}
+
 ComPtr<IPlToolImpl> ItemOf(IPlToolsCollectionImpl* tools, VARIANT index, HRESULT* hrOut) {
     ComPtr<IPlTool> tool;
     HRESULT hr = tools->Item(&index, tool.Put());

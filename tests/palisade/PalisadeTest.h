@@ -59,6 +59,13 @@ ComPtr<IPlToolImpl> ItemOf(IPlToolsCollectionImpl* tools, VARIANT index, HRESULT
 std::wstring IdOf(IPlToolImpl* tool);
 std::wstring NameOf(IPlToolImpl* tool);
 
+// Where a placement sits, as its Left, Top, Width and Height say.
+struct Box {
+    short left, top, width, height;
+    bool operator==(const Box&) const = default;
+};
+Box BoxOf(IPlToolImpl* tool);
+
 // The description of the thread's current error object (after a failed call).
 std::wstring LastErrorText();
 

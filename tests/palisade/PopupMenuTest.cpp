@@ -356,6 +356,172 @@ TEST_F(PopupMenuTest, AMenuOfAnotherControlClosesThisOneAndTheSameMenuCannotOpen
     EXPECT_TRUE(OpenMenus().empty());
 }
 
+// The host changes its tools while the menu is open (from a timer or a window of
+// its own): the menu shows them as they are now, and no key or click reaches a
+// tool that is gone. Each row has a menu "M<n>" of its own tools "A<n>", "B<n>", "C<n>".
+TEST_F(PopupMenuTest, TheOpenMenuFollowsChangesOfItsTools) {
+    struct Row {
+        const char* what;
+        std::vector<UINT> before;                            // keys before the change
+        std::function<void(const std::wstring& n)> change;
+        std::vector<UINT> after;                             // keys after it
+        std::vector<std::wstring> clicked;                   // without the row's number
+        int taller, wider;                                   // sign of the menu's change of size
+        bool closes;
+    };
+    auto tool = [&](const wchar_t* name, const std::wstring& n) { return ItemOf(pool.Get(), Str((name + n).c_str()).Get()); };
+    auto items = [&](const std::wstring& n) { return MenuToolsOf(tool(L"M", n).Get()); };
+    Row rows[] = {
+        {"the pool tool under the highlight removed", {VK_DOWN, VK_DOWN},
+         [&](const std::wstring& n) { pool->Remove(Str((L"B" + n).c_str()).Ptr()); },
+         {VK_RETURN, VK_ESCAPE}, {}, -1, 0, false},
+        {"a placement removed from the menu", {},
+         [&](const std::wstring& n) { items(n)->Remove(Long(2).Ptr()); },
+         {VK_DOWN, VK_DOWN, VK_RETURN}, {L"C"}, -1, 0, false},
+        {"a placement added", {},
+         [&](const std::wstring& n) { AddTool(items(n).Get(), (L"D" + n).c_str()); },
+         {VK_END, VK_RETURN}, {L"D"}, 1, 0, false},
+        {"a caption made longer", {},
+         [&](const std::wstring& n) { ItemOf(items(n).Get(), Long(1).Get())->put_Name(Bstr(L"Un libellé bien plus long").Get()); },
+         {VK_DOWN, VK_RETURN}, {L"A"}, 0, 1, false},
+        {"the highlighted tool disabled", {VK_DOWN, VK_DOWN},
+         [&](const std::wstring& n) { tool(L"B", n)->put_Enabled(VARIANT_FALSE); },
+         {VK_RETURN, VK_ESCAPE}, {}, 0, 0, false},
+        {"a tool hidden", {},
+         [&](const std::wstring& n) { tool(L"B", n)->put_Visible(VARIANT_FALSE); },
+         {VK_DOWN, VK_DOWN, VK_RETURN}, {L"C"}, -1, 0, false},
+        {"the menu tool removed", {VK_DOWN},
+         [&](const std::wstring& n) { pool->Remove(Str((L"M" + n).c_str()).Ptr()); },
+         {VK_RETURN}, {}, 0, 0, true},
+        {"the pool cleared", {VK_DOWN},
+         [&](const std::wstring&) { pool->Clear(); },
+         {VK_RETURN}, {}, 0, 0, true},
+        {"the control closed by its host", {VK_DOWN},
+         [&](const std::wstring&) { Query<IOleObject>(control.Get(), IID_IOleObject)->Close(OLECLOSE_NOSAVE); },
+         {VK_RETURN}, {}, 0, 0, true},
+    };
+    auto sign = [](LONG d) { return (d > 0) - (d < 0); };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        Row& row = rows[i];
+        std::wstring n = std::to_wstring(i);
+        ComPtr<IPlToolImpl> menu = AddTool(pool.Get(), (L"M" + n).c_str(), plTypeMenu);
+        for (const wchar_t* name : {L"A", L"B", L"C"}) {
+            AddTool(pool.Get(), (name + n).c_str());
+            AddTool(MenuToolsOf(menu.Get()).Get(), (name + n).c_str());
+        }
+        log->clicked.clear();
+        log->popupReturned = false;
+        RECT before = {}, after = {};
+        bool closed = false;
+        WhenOpen([&] {
+            HWND window = OpenMenus().at(0);
+            GetWindowRect(window, &before);
+            for (UINT vk : row.before) Key(window, vk);
+            WhenOpen([&] {
+                row.change(n);
+                std::vector<HWND> open = OpenMenus();
+                closed = open.empty();
+                if (!closed) GetWindowRect(open[0], &after);
+                for (UINT vk : row.after) Key(closed ? host : open[0], vk);
+            });
+        });
+        ASSERT_EQ(S_OK, Popup(Str((L"M" + n).c_str()), {}, Long(10), Long(10))) << row.what;
+        std::vector<std::wstring> expected;
+        for (const std::wstring& name : row.clicked) expected.push_back(name + n);
+        EXPECT_EQ(expected, log->clicked) << row.what;
+        EXPECT_EQ(row.closes, closed) << row.what;
+        if (!closed) {
+            EXPECT_EQ(row.taller, sign((after.bottom - after.top) - (before.bottom - before.top))) << row.what;
+            EXPECT_EQ(row.wider, sign((after.right - after.left) - (before.right - before.left))) << row.what;
+        }
+        EXPECT_TRUE(OpenMenus().empty()) << row.what;
+    }
+}
+
+// A menu stays inside the work area of its monitor wherever it is anchored, and a
+// menu taller than that area scrolls so that every item can be reached.
+TEST_F(PopupMenuTest, AMenuStaysInsideTheWorkAreaAndScrollsWhenTaller) {
+    MONITORINFO monitor = {sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromWindow(host, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT work = monitor.rcWork;
+    const int dpi = [] {
+        HDC screen = GetDC(nullptr);
+        int d = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        return d;
+    }();
+    ComPtr<IPlToolImpl> tall = AddTool(pool.Get(), L"Long", plTypeMenu);
+    const int count = (work.bottom - work.top) / 10;  // items are taller than 10 pixels
+    for (int i = 1; i <= count; ++i) {
+        std::wstring id = L"L" + std::to_wstring(i);
+        AddTool(pool.Get(), id.c_str());
+        AddTool(MenuToolsOf(tall.Get()).Get(), id.c_str());
+    }
+    const std::wstring last = L"L" + std::to_wstring(count);
+    // A point of the lower end of the last item once the menu is scrolled to its end.
+    auto aboveLowerArrow = [&](HWND menu) {
+        RECT r;
+        GetClientRect(menu, &r);
+        return POINT{r.right / 2, r.bottom - MulDiv(16 + 6, dpi, 96)};
+    };
+    auto lowerArrow = [&](HWND menu) {
+        RECT r;
+        GetClientRect(menu, &r);
+        return POINT{r.right / 2, r.bottom - MulDiv(8, dpi, 96)};
+    };
+    struct Row {
+        const char* what;
+        const wchar_t* menu;
+        long x, y;  // in the host's coordinates; its client area is at (100, 100)
+        std::function<void(HWND)> input;
+        std::vector<std::wstring> clicked;
+    };
+    Row rows[] = {
+        {"anchored below the work area", L"Trois", 10, work.bottom - 100 + 20, [](HWND m) { Key(m, VK_ESCAPE); }, {}},
+        {"anchored past its lower right corner", L"Trois", work.right - 100 + 30, work.bottom - 100 + 30,
+         [](HWND m) { Key(m, VK_ESCAPE); }, {}},
+        {"anchored above and left of it", L"Trois", work.left - 100 - 50, work.top - 100 - 50,
+         [](HWND m) { Key(m, VK_ESCAPE); }, {}},
+        {"taller: End shows and chooses the last item", L"Long", 10, 10,
+         [](HWND m) {
+             Key(m, VK_END);
+             Key(m, VK_RETURN);
+         },
+         {last}},
+        {"taller: the wheel brings the last item under the mouse", L"Long", 10, 10,
+         [&](HWND m) {
+             POINT at = aboveLowerArrow(m), screen = at;
+             ClientToScreen(m, &screen);
+             PostMessageW(m, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA * 20)), MAKELPARAM(screen.x, screen.y));
+             Click(m, at);
+         },
+         {last}},
+        {"taller: each press on the lower arrow scrolls by an item", L"Long", 10, 10,
+         [&](HWND m) {
+             for (int i = 0; i < count; ++i) Click(m, lowerArrow(m));
+             Click(m, aboveLowerArrow(m));
+         },
+         {last}},
+    };
+    for (Row& row : rows) {
+        log->clicked.clear();
+        RECT shown = {};
+        WhenOpen([&] {
+            HWND menu = OpenMenus().at(0);
+            GetWindowRect(menu, &shown);
+            row.input(menu);
+        });
+        ASSERT_EQ(S_OK, Popup(Str(row.menu), {}, Long(row.x), Long(row.y))) << row.what;
+        EXPECT_GE(shown.left, work.left) << row.what;
+        EXPECT_GE(shown.top, work.top) << row.what;
+        EXPECT_LE(shown.right, work.right) << row.what;
+        EXPECT_LE(shown.bottom, work.bottom) << row.what;
+        EXPECT_LT(shown.top, shown.bottom) << row.what;
+        EXPECT_EQ(row.clicked, log->clicked) << row.what;
+        EXPECT_TRUE(OpenMenus().empty()) << row.what;
+    }
+}
+
 TEST_F(PopupMenuTest, AToolsShortcutTypedInItsFormFiresToolClick) {
     ItemOf(pool.Get(), Str(L"Editer").Get())->put_Shortcut(plCtrlE);
     SetForegroundWindow(host);

@@ -74,6 +74,24 @@ TEST(Server, CanUnloadOnlyWhenNoObjectOrLockRemains) {
     EXPECT_EQ(S_OK, CanUnloadNow());
 }
 
+TEST(Server, AnUnlockWithoutALockNeverLetsALiveServerUnload) {
+    ASSERT_EQ(S_OK, CanUnloadNow()) << "an earlier test leaked an object";
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(S_OK, GetClassObjectOf()(CLSID_PalisadeCtl, IID_IClassFactory, factory.PutVoid()));
+    ComPtr<IPlToolBarControlImpl> control = NewControl();
+    EXPECT_EQ(S_OK, factory->LockServer(FALSE));
+    EXPECT_EQ(S_OK, factory->LockServer(FALSE));
+    EXPECT_EQ(S_FALSE, CanUnloadNow()) << "a control and a class factory live";
+    control = nullptr;
+    factory->LockServer(TRUE);
+    factory = nullptr;
+    EXPECT_EQ(S_FALSE, CanUnloadNow()) << "the one real lock holds";
+    ASSERT_EQ(S_OK, GetClassObjectOf()(CLSID_PalisadeCtl, IID_IClassFactory, factory.PutVoid()));
+    factory->LockServer(FALSE);
+    factory = nullptr;
+    EXPECT_EQ(S_OK, CanUnloadNow());
+}
+
 // A tree of menus that holds itself (a menu placed in its own menu) is freed
 // with its control.
 TEST(Server, ATreeThatHoldsItselfIsFreedWithItsControl) {

@@ -596,6 +596,59 @@ TEST(Stream, APropertyBagKeepsTheWholeControl) {
     ReleaseDC(nullptr, screen);
 }
 
+// Records what a property bag's reader reports.
+class ErrorLog : public bastide::com::ComObject<ErrorLog, IErrorLog> {
+public:
+    static const bastide::com::QiEntry* Interfaces() {
+        static const bastide::com::QiEntry table[] = {bastide::com::QiEntry::Of<ErrorLog, IErrorLog>(IID_IErrorLog), {}};
+        return table;
+    }
+    STDMETHODIMP AddError(LPCOLESTR name, EXCEPINFO* info) override {
+        reported.push_back(std::wstring(name) + L" " + std::to_wstring(info->scode - static_cast<SCODE>(0x800A0000)));
+        return S_OK;
+    }
+    std::vector<std::wstring> reported;
+};
+
+TEST(Stream, APropertyBagRefusesDelaysOutOfRangeAsThePropertiesDo) {
+    struct Row {
+        const wchar_t* name;
+        Variant value;
+        HRESULT hr;
+        short delay;  // the property afterwards
+    };
+    Row rows[] = {
+        {L"ToolTipDelay", Long(0), S_OK, 0},
+        {L"ToolTipDelay", Long(32767), S_OK, 32767},
+        {L"ToolTipDelay", Long(-1), ErrorOf(380), 500},
+        {L"ToolTipDelay", Long(32768), ErrorOf(380), 500},
+        {L"ToolTipDelay", Long(70000), ErrorOf(380), 500},
+        {L"ToolTipDelay", Str(L"lent"), ErrorOf(380), 500},
+        {L"FloatingToolbarFadeDelay", Long(-5), ErrorOf(380), 0},
+        {L"FloatingToolbarFadeDelay", Long(2000), S_OK, 2000},
+    };
+    for (Row& row : rows) {
+        std::string what(row.name, row.name + wcslen(row.name));
+        ComPtr<Bag> bag = bastide::com::MakeObject<Bag>();
+        bag->values[row.name] = row.value;
+        bag->values[L"MenuAnimations"] = Long(plAnimationSlide);
+        ComPtr<ErrorLog> log = bastide::com::MakeObject<ErrorLog>();
+        ComPtr<IPlToolBarControlImpl> control = NewControl();
+        EXPECT_EQ(row.hr, Query<IPersistPropertyBag>(control.Get(), IID_IPersistPropertyBag)->Load(bag.Get(), log.Get()))
+            << what << " " << V_VT(row.value.Ptr());
+        short delay = -1;
+        if (std::wstring(row.name) == L"ToolTipDelay") control->get_ToolTipDelay(&delay);
+        else control->get_FloatingToolbarFadeDelay(&delay);
+        EXPECT_EQ(row.delay, delay) << what;
+        Constants_MenuAnimations animations{};
+        control->get_MenuAnimations(&animations);
+        EXPECT_EQ(plAnimationSlide, animations) << what << ": the rest of the bag is loaded";
+        std::vector<std::wstring> expected;
+        if (FAILED(row.hr)) expected.push_back(std::wstring(row.name) + L" 380");
+        EXPECT_EQ(expected, log->reported) << what;
+    }
+}
+
 std::wstring TempFile(const wchar_t* name) {
     wchar_t dir[MAX_PATH];
     GetTempPathW(MAX_PATH, dir);

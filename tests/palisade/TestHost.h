@@ -1,8 +1,9 @@
 #pragma once
-// What a host of the control gives it in tests: a container site on a window,
-// and a hand that answers the next dialog or message box.
+// What a host of the control gives it in tests: a container site on a window
+// (Site.h), and a hand that answers the next dialog or message box.
 
 #include "PalisadeTest.h"
+#include "Site.h"
 
 #include "common/com/ComObject.h"
 
@@ -51,66 +52,6 @@ private:
     HHOOK hook_;
     int button_;
     Action action_;
-};
-
-// The smallest container site: a host window, in-place activation allowed.
-class Site : public bastide::com::ComObject<Site, IOleClientSite, IOleInPlaceSite> {
-public:
-    explicit Site(HWND host) : host_(host) {}
-    static const bastide::com::QiEntry* Interfaces() {
-        static const bastide::com::QiEntry table[] = {
-            bastide::com::QiEntry::Of<Site, IOleClientSite>(IID_IOleClientSite),
-            bastide::com::QiEntry::Of<Site, IOleInPlaceSite>(IID_IOleInPlaceSite),
-            bastide::com::QiEntry::Of<Site, IOleInPlaceSite>(IID_IOleWindow),
-            {}};
-        return table;
-    }
-    // IOleClientSite
-    STDMETHODIMP SaveObject() override { return S_OK; }
-    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** out) override {
-        *out = nullptr;
-        return E_NOTIMPL;
-    }
-    STDMETHODIMP GetContainer(IOleContainer** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP ShowObject() override { return S_OK; }
-    STDMETHODIMP OnShowWindow(BOOL) override { return S_OK; }
-    STDMETHODIMP RequestNewObjectLayout() override { return E_NOTIMPL; }
-    // IOleWindow, IOleInPlaceSite
-    STDMETHODIMP GetWindow(HWND* out) override {
-        *out = host_;
-        return S_OK;
-    }
-    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-    STDMETHODIMP CanInPlaceActivate() override { return S_OK; }
-    STDMETHODIMP OnInPlaceActivate() override {
-        ++activations;
-        return S_OK;
-    }
-    STDMETHODIMP OnUIActivate() override { return S_OK; }
-    STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos, LPRECT clip,
-                                  LPOLEINPLACEFRAMEINFO) override {
-        *frame = nullptr;
-        *doc = nullptr;
-        SetRect(pos, 0, 0, 300, 40);
-        *clip = *pos;
-        return S_OK;
-    }
-    STDMETHODIMP Scroll(SIZE) override { return E_NOTIMPL; }
-    STDMETHODIMP OnUIDeactivate(BOOL) override { return S_OK; }
-    STDMETHODIMP OnInPlaceDeactivate() override {
-        ++deactivations;
-        return S_OK;
-    }
-    STDMETHODIMP DiscardUndoState() override { return S_OK; }
-    STDMETHODIMP DeactivateAndUndo() override { return S_OK; }
-    STDMETHODIMP OnPosRectChange(LPCRECT) override { return S_OK; }
-    int activations = 0, deactivations = 0;
-
-private:
-    HWND host_;
 };
 
 } // namespace palisade::test

@@ -404,6 +404,88 @@ TEST_F(Tools, ABitmapHandleBecomesAPictureOfItsOwn) {
     EXPECT_EQ(ErrorOf(380), t->put_PictureDownBmp(0x1234)) << "not a bitmap";
 }
 
+ComPtr<IPictureDisp> BitmapPicture(int width, int height) {
+    HDC screen = GetDC(nullptr);
+    PICTDESC desc = {sizeof(desc), PICTYPE_BITMAP};
+    desc.bmp.hbitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    ComPtr<IPictureDisp> picture;
+    OleCreatePictureIndirect(&desc, IID_IPictureDisp, TRUE, picture.PutVoid());
+    return picture;
+}
+
+SIZE BitmapSize(IPictureDisp* picture) {
+    OLE_HANDLE handle = 0;
+    BITMAP bitmap = {};
+    if (ComPtr<IPicture> p = Query<IPicture>(picture, IID_IPicture); p && SUCCEEDED(p->get_Handle(&handle)))
+        GetObjectW(reinterpret_cast<HGDIOBJ>(static_cast<UINT_PTR>(handle)), sizeof bitmap, &bitmap);
+    return {bitmap.bmWidth, bitmap.bmHeight};
+}
+
+// The persisted stream keeps one picture size per tool: a picture of another size
+// than the tool's others is refused when assigned, so none is ever cut by a save.
+TEST_F(Tools, PicturesOfOneToolShareOneSize) {
+    enum Kind { kPicture, kDown, kDisabled, kDownDisabled, kDownBmp };
+    struct Step {
+        Kind kind;
+        int width, height;  // 0: Nothing
+        HRESULT hr;
+    };
+    struct Row {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Row rows[] = {
+        {"down picture larger", {{kPicture, 16, 16, S_OK}, {kDown, 24, 24, ErrorOf(380)}}},
+        {"disabled picture of the same size", {{kPicture, 16, 16, S_OK}, {kDisabled, 16, 16, S_OK}}},
+        {"down-disabled picture narrower", {{kDisabled, 20, 16, S_OK}, {kDownDisabled, 16, 16, ErrorOf(380)}}},
+        {"main picture after a down picture", {{kDown, 24, 24, S_OK}, {kPicture, 16, 16, ErrorOf(380)}}},
+        {"down bitmap handle of another size", {{kPicture, 16, 16, S_OK}, {kDownBmp, 24, 24, ErrorOf(380)}}},
+        {"replacing the only picture", {{kPicture, 16, 16, S_OK}, {kPicture, 24, 24, S_OK}}},
+        {"another size once the other is gone",
+         {{kPicture, 16, 16, S_OK}, {kPicture, 0, 0, S_OK}, {kDown, 24, 24, S_OK}}},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        ComPtr<IPlToolImpl> t = AddTool(pool.Get(), (L"P" + std::to_wstring(++n)).c_str());
+        for (const Step& step : row.steps) {
+            ComPtr<IPictureDisp> picture = step.width ? BitmapPicture(step.width, step.height) : nullptr;
+            HRESULT hr = E_FAIL;
+            switch (step.kind) {
+            case kPicture: hr = t->putref_Picture(picture.Get()); break;
+            case kDown: hr = t->putref_PictureDown(picture.Get()); break;
+            case kDisabled: hr = t->putref_PictureDisabled(picture.Get()); break;
+            case kDownDisabled: hr = t->putref_PictureDownDisabled(picture.Get()); break;
+            case kDownBmp: {
+                HDC screen = GetDC(nullptr);
+                HBITMAP bitmap = CreateCompatibleBitmap(screen, step.width, step.height);
+                ReleaseDC(nullptr, screen);
+                hr = t->put_PictureDownBmp(static_cast<OLE_HANDLE>(reinterpret_cast<UINT_PTR>(bitmap)));
+                DeleteObject(bitmap);
+                break;
+            }
+            }
+            EXPECT_EQ(step.hr, hr) << row.what;
+            if (FAILED(step.hr)) {
+                EXPECT_EQ(L"Invalid property value", LastErrorText()) << row.what;
+            }
+        }
+    }
+    // Pictures of one size come back whole after a save and a load.
+    ComPtr<IPlToolImpl> t = AddTool(pool.Get(), L"Entier");
+    ASSERT_EQ(S_OK, t->putref_Picture(BitmapPicture(20, 20).Get()));
+    ASSERT_EQ(S_OK, t->putref_PictureDown(BitmapPicture(20, 20).Get()));
+    Variant saved;
+    ASSERT_EQ(S_OK, control->SaveConfigurationEx(saved.Ptr()));
+    ComPtr<IPlToolBarControlImpl> copy = NewControl();
+    ASSERT_EQ(S_OK, copy->LoadConfigurationEx(saved.Ptr()));
+    ComPtr<IPictureDisp> down;
+    ASSERT_EQ(S_OK, ItemOf(ToolsOf(copy.Get()).Get(), Str(L"Entier").Get())->get_PictureDown(down.Put()));
+    SIZE size = BitmapSize(down.Get());
+    EXPECT_EQ(20, size.cx);
+    EXPECT_EQ(20, size.cy);
+}
+
 TEST_F(Tools, ObjectsOfAGoneControlAnswerNoLongerActive) {
     ComPtr<IPlToolImpl> t = AddTool(pool.Get(), L"A");
     ComPtr<IPlToolsCollectionImpl> keptPool = pool;

@@ -43,8 +43,9 @@ public:
     std::wstring clicked;
 };
 
-ComPtr<Recorder> Listen(IPlToolBarControlImpl* control, ComPtr<IConnectionPoint>& point) {
-    ComPtr<Recorder> recorder = bastide::com::MakeObject<Recorder>();
+template <class Sink = Recorder>
+ComPtr<Sink> Listen(IPlToolBarControlImpl* control, ComPtr<IConnectionPoint>& point) {
+    ComPtr<Sink> recorder = bastide::com::MakeObject<Sink>();
     Query<IConnectionPointContainer>(control, IID_IConnectionPointContainer)
         ->FindConnectionPoint(DIID_DPlToolBarsEvents, point.Put());
     DWORD cookie = 0;
@@ -78,18 +79,29 @@ TEST(Windows, TheCustomizeDialogShowsAndHidesToolbars) {
 namespace palisade::test {
 namespace {
 
-TEST(Windows, AContainerActivatesTheControlInPlaceInItsWindow) {
+// A control on a window of its own, activated in place as a form's container does.
+struct SitedControl {
     HWND host = CreateWindowExW(0, L"STATIC", L"hôte", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                                 nullptr, nullptr);
-    ASSERT_NE(nullptr, host);
     ComPtr<IPlToolBarControlImpl> control = NewControl();
     ComPtr<Site> site = bastide::com::MakeObject<Site>(host);
     ComPtr<IOleObject> ole = Query<IOleObject>(control.Get(), IID_IOleObject);
-    ComPtr<IOleClientSite> clientSite(static_cast<IOleClientSite*>(site.Get()));
-    ASSERT_EQ(S_OK, ole->SetClientSite(clientSite.Get()));
-    RECT pos = {0, 0, 300, 40};
-    ASSERT_EQ(S_OK, ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite.Get(), 0, host, &pos));
-    EXPECT_EQ(1, site->activations);
+    HRESULT Activate() {
+        ComPtr<IOleClientSite> clientSite(static_cast<IOleClientSite*>(site.Get()));
+        HRESULT hr = ole->SetClientSite(clientSite.Get());
+        RECT pos = {0, 0, 300, 40};
+        return FAILED(hr) ? hr : ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite.Get(), 0, host, &pos);
+    }
+};
+
+TEST(Windows, AContainerActivatesTheControlInPlaceInItsWindow) {
+    SitedControl sited;
+    HWND host = sited.host;
+    ASSERT_NE(nullptr, host);
+    ComPtr<IPlToolBarControlImpl>& control = sited.control;
+    ComPtr<IOleObject>& ole = sited.ole;
+    ASSERT_EQ(S_OK, sited.Activate());
+    EXPECT_EQ(1, sited.site->activations);
 
     ComPtr<IOleInPlaceObject> inPlace = Query<IOleInPlaceObject>(control.Get(), IID_IOleInPlaceObject);
     HWND window = nullptr;
@@ -126,9 +138,76 @@ TEST(Windows, AContainerActivatesTheControlInPlaceInItsWindow) {
 
     ASSERT_EQ(S_OK, inPlace->InPlaceDeactivate());
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(1, site->deactivations);
+    EXPECT_EQ(1, sited.site->deactivations);
     ole->SetClientSite(nullptr);
     DestroyWindow(host);
+}
+
+} // namespace
+} // namespace palisade::test
+
+namespace palisade::test {
+namespace {
+
+// The stock mouse events of the control's window: Button, Shift, X and Y.
+class MouseLog : public DispatchSink<MouseLog> {
+public:
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
+        if (id >= DISPID_MOUSEUP && id <= DISPID_MOUSEDOWN && params->cArgs == 4)  // arguments come last first
+            events.push_back({id, V_I2(&params->rgvarg[3]), V_I2(&params->rgvarg[2]), V_I4(&params->rgvarg[1]),
+                              V_I4(&params->rgvarg[0])});
+        return S_OK;
+    }
+    struct Entry {
+        DISPID id;
+        short button, shift;
+        long x, y;
+    };
+    std::vector<Entry> events;
+};
+
+// A press and a release name the button that went down or up, as the stock
+// events of a form do; a move names the buttons held.
+TEST(Windows, MouseEventsNameTheButtonPressedOrReleased) {
+    SitedControl sited;
+    ASSERT_EQ(S_OK, sited.Activate());
+    HWND window = nullptr;
+    ASSERT_EQ(S_OK, Query<IOleInPlaceObject>(sited.control.Get(), IID_IOleInPlaceObject)->GetWindow(&window));
+    ComPtr<IConnectionPoint> point;
+    ComPtr<MouseLog> log = Listen<MouseLog>(sited.control.Get(), point);
+
+    struct Row {
+        const char* what;
+        UINT msg;
+        WPARAM keys;  // as the message carries them: a released button is no longer down
+        DISPID event;
+        short button, shift;
+    };
+    const Row rows[] = {
+        {"left press", WM_LBUTTONDOWN, MK_LBUTTON, DISPID_MOUSEDOWN, 1, 0},
+        {"left release", WM_LBUTTONUP, 0, DISPID_MOUSEUP, 1, 0},
+        {"right press", WM_RBUTTONDOWN, MK_RBUTTON, DISPID_MOUSEDOWN, 2, 0},
+        {"right release", WM_RBUTTONUP, 0, DISPID_MOUSEUP, 2, 0},
+        {"middle press", WM_MBUTTONDOWN, MK_MBUTTON, DISPID_MOUSEDOWN, 4, 0},
+        {"middle release", WM_MBUTTONUP, 0, DISPID_MOUSEUP, 4, 0},
+        {"left release with Shift and the right button held", WM_LBUTTONUP, MK_SHIFT | MK_RBUTTON, DISPID_MOUSEUP, 1, 1},
+        {"a move with both buttons held", WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, DISPID_MOUSEMOVE, 3, 0},
+        {"a move with none", WM_MOUSEMOVE, 0, DISPID_MOUSEMOVE, 0, 0},
+    };
+    for (const Row& row : rows) {
+        log->events.clear();
+        SendMessageW(window, row.msg, row.keys, MAKELPARAM(250, 30));
+        ASSERT_EQ(1u, log->events.size()) << row.what;
+        const MouseLog::Entry& e = log->events[0];
+        EXPECT_EQ(row.event, e.id) << row.what;
+        EXPECT_EQ(row.button, e.button) << row.what;
+        EXPECT_EQ(row.shift, e.shift) << row.what;
+        EXPECT_EQ(250, e.x) << row.what;
+        EXPECT_EQ(30, e.y) << row.what;
+    }
+    Query<IOleInPlaceObject>(sited.control.Get(), IID_IOleInPlaceObject)->InPlaceDeactivate();
+    sited.ole->SetClientSite(nullptr);
+    DestroyWindow(sited.host);
 }
 
 } // namespace
