@@ -40,7 +40,7 @@ TEST_F(VisuErrFrmTest, ShowsTheLogAndCountOfTheConfigurationForEachMode) {
         {0, L"Configuration : Docs: bureau (Sauvegarde)", L"Nombre d'erreur(s): 3",
          L"Début de la Sauvegarde ...\r\nErreur: 5 - Fichier: C:\\Noël.txt (" + SystemErrorText(5) + L")\r\n"},
         {1, L"Configuration : Docs: bureau (Restauration)", L"Nombre d'erreur(s): 1",
-         L"Début de la Restauration ...\r\nErreur: 5 - Fichier: D:\\Μουσική.mp3\r\n"},
+         L"Début de la Restauration ...\r\nErreur: 5 - Fichier: D:\\Μουσική.mp3 (" + SystemErrorText(5) + L")\r\n"},
         {2, L"Configuration : Docs: bureau (Comparaison)", L"Nombre d'erreur(s): 12",
          L"***** Sauvegarde n°1\r\nD:\\a.txt n'existe pas\r\n"},
     };
