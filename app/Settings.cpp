@@ -190,6 +190,8 @@ void LoadConfiguration() {
         last.NbErr = ReadSettingLong(section, L"Last" + kind + L"NbErr");
         last.Duration = ReadSetting(section, L"LastDuree" + kind);
         last.DurationErr = ReadSetting(section, L"LastDuree" + kind + L"Err");
+        last.Numbers = ReadRunNumbers(section, L"Last" + kind);
+        last.NumbersErr = ReadRunNumbers(section, L"Last" + kind + L"Err");
     }
 }
 

@@ -3,6 +3,8 @@
 // and the program-wide options. Every change is written at once, key by key.
 #include <windows.h>
 
+#include "app/RunNumbers.h"
+
 #include <string>
 #include <vector>
 
@@ -32,6 +34,8 @@ struct LastResult {            // one kind of run: backup, restore or comparison
     long NbErr = 0;            // error count (comparison: files to copy) of that run
     std::wstring Duration;     // duration of the last run without error
     std::wstring DurationErr;  // duration of the last run with errors
+    RunNumbers Numbers;        // what the last run without error did (backup, restore)
+    RunNumbers NumbersErr;     // what the last run with errors did
 };
 
 struct Configuration {

@@ -125,8 +125,8 @@ void BstF3::CreateControls() {
         {L"STATIC", L"Copie Erreur", Label, 3960, 4230, 1200, 255, -1},
         {L"COMBOBOX", L"", Combo, 5220, 4170, 3780, 2400, IdFichSonCb + 1},
         {L"BUTTON", L"", Button | BS_ICON, 9090, 4155, 450, 345, IdCmd + 5, 0, L"Test du signal sonore (Erreur)"},
-        {L"BUTTON", L"Ajouter", Button, 120, 4740 + SafetyRowsHeight, 1200, 375, IdCmd + 2, 0, L"Ajouter une configuration de sauvegarde"},
-        {L"BUTTON", L"Effacer", Button, 1440, 4740 + SafetyRowsHeight, 1200, 375, IdCmd + 3, 0,
+        {L"BUTTON", L"Ajou&ter", Button, 120, 4740 + SafetyRowsHeight, 1200, 375, IdCmd + 2, 0, L"Ajouter une configuration de sauvegarde"},
+        {L"BUTTON", L"&Effacer", Button, 1440, 4740 + SafetyRowsHeight, 1200, 375, IdCmd + 3, 0,
          L"Supprimer une configuration de sauvegarde"},
         {L"BUTTON", L"&Ok", Button | BS_DEFPUSHBUTTON, 7020, 4740 + SafetyRowsHeight, 1200, 375, IDOK},
         {L"BUTTON", L"&Annuler", Button, 8340, 4740 + SafetyRowsHeight, 1200, 375, IDCANCEL},
@@ -234,6 +234,17 @@ void BstF3::FillConfigList() {
         std::wstring item = description.empty() ? names_[i] : names_[i] + L" (" + description + L")";
         SendMessageW(liste_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
         if (names_[i] == CurrentConfigName) SelectItem(static_cast<int>(i));
+    }
+    // The configuration in use before anything of it was stored (the first start's
+    // "General") is one the user can come back to: it is listed too.
+    bool listed = false;
+    for (const std::wstring& name : names_) {
+        listed = listed || CompareStringOrdinal(name.c_str(), -1, CurrentConfigName.c_str(), -1, TRUE) == CSTR_EQUAL;
+    }
+    if (!listed && !CurrentConfigName.empty()) {
+        names_.push_back(CurrentConfigName);
+        SendMessageW(liste_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(CurrentConfigName.c_str()));
+        SelectItem(static_cast<int>(names_.size()) - 1);
     }
 }
 

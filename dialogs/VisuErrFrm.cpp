@@ -1,5 +1,6 @@
 #include "dialogs/VisuErrFrm.h"
 
+#include "app/ErrorText.h"
 #include "app/RunModes.h"
 #include "app/Settings.h"
 #include "app/Utils.h"
@@ -80,7 +81,8 @@ void VisuErrFrm::FillTexts(const std::wstring& configName, int mode) {
 
 void VisuErrFrm::ShowLogText() {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    std::wstring text = ReadErrorLog(logPath_);
+    // The codes of the file are shown with the system's words for them.
+    std::wstring text = WithErrorWords(ReadErrorLog(logPath_));
     // Set at once: the control lays out its lines a single time.
     SetWindowTextW(listeTxt_, text.c_str());
     SetCursor(previous);

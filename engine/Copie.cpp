@@ -1,5 +1,6 @@
 #include "engine/Copie.h"
 
+#include "app/ErrorText.h"
 #include "app/Events.h"
 #include "app/RunModes.h"
 #include "app/Settings.h"
@@ -154,6 +155,8 @@ void Copie::CreateControls() {
 void Copie::Run(HWND owner) {
     if (!hwnd_ && !Load(owner)) return;
     SetTimer(hwnd_, LogTimerId, LogFlushIntervalMs, nullptr);
+    // The run window has no button of its own: the progress shows on its owner's.
+    taskbar_ = std::make_unique<taskbar::RunProgress>(taskbar::ButtonOf(owner ? owner : hwnd_));
     ShowModal(owner);
 }
 
@@ -179,10 +182,12 @@ void Copie::ShowLabel(int index, const std::wstring& text, bool isPath) {
 
 void Copie::ShowProgressValue(int percent) {
     if (progBar_) SendMessageW(progBar_, PBM_SETPOS, percent, 0);
+    if (taskbar_) taskbar_->SetPercent(percent);
 }
 
 void Copie::ShowProgressStyle(int style) {
     progressStyle_ = style;
+    if (taskbar_) taskbar_->SetPreparing(style == 2);
     if (!progBar_) return;
     // Style 2 (a preparatory pass of unknown length) runs as a marquee.
     LONG_PTR bits = GetWindowLongPtrW(progBar_, GWL_STYLE);
@@ -198,7 +203,7 @@ void Copie::ShowProgressStyle(int style) {
 void Copie::AppendLog(const std::wstring& line) {
     logText_ += line;
     logText_ += L"\r\n";
-    pendingLog_ += line;
+    pendingLog_ += WithErrorWords(line);
     pendingLog_ += L"\r\n";
     ProcessEvents();
 }
@@ -219,6 +224,7 @@ void Copie::ShowFirstError() {
     // The direction picture takes its error variant and the warning mark appears.
     SendMessageW(imgSens_, STM_SETICON, reinterpret_cast<WPARAM>(ProgramIcon(IDI_RESULT_ERROR)), 0);
     ShowWindow(imgAtt_, SW_SHOW);
+    if (taskbar_) taskbar_->ErrorCounted();
 }
 
 void Copie::ProcessEvents() {
@@ -228,6 +234,7 @@ void Copie::ProcessEvents() {
 
 ConfirmAnswer Copie::ConfirmReplace(const std::wstring& fileName) {
     FlushLog();
+    taskbar::PausedWhileAsking asking(taskbar_.get());
     return ::ConfirmReplace(hwnd_, fileName);
 }
 
@@ -241,6 +248,7 @@ void Copie::ShowCriticalMessage(const std::wstring& text, const std::wstring& ti
     // A run nobody watches shows no box: it would wait forever for an answer.
     if (!request_.manual || request_.unattended) return;
     FlushLog();
+    taskbar::PausedWhileAsking asking(taskbar_.get());
     Ui().ShowMessage(hwnd_, text, title, MB_OK | MB_ICONSTOP);
 }
 
@@ -320,6 +328,7 @@ void Copie::OnCmdClick() {
         return;
     }
     std::wstring question = std::wstring(L"Voulez-vous interrompre la ") + ModeWord(request_.mode) + L" ?";
+    taskbar::PausedWhileAsking asking(taskbar_.get());
     if (Ui().ShowMessage(hwnd_, question, GetText(hwnd_), MB_YESNO | MB_ICONQUESTION) == IDYES) {
         EnableWindow(cmd_, FALSE);
         CurrentRun.Aborted = true;
@@ -334,6 +343,7 @@ void Copie::OnAnalyseChkClick() {
 void Copie::OnUnload() {
     if (unloaded_) return;
     unloaded_ = true;
+    if (taskbar_) taskbar_->End();
     WriteSetting(PositionSection, L"SuiviAnalyse", followAnalysis_ ? L"-1" : L"0");
     if (CurrentRun.ErrorCount > 0) {
         WriteErrorLog(ErrorLogPathIn(request_.logDirectory, request_.configName, request_.mode), logText_);

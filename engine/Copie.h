@@ -3,10 +3,12 @@
 // selected lines on its first activation, keeps the run log, lets the user interrupt,
 // and leaves the outcome in CurrentRun for the main window.
 #include "app/Form.h"
+#include "app/Taskbar.h"
 #include "engine/RunHost.h"
 #include "engine/RunRequest.h"
 #include "engine/RunView.h"
 
+#include <memory>
 #include <string>
 
 class CopyEngine;
@@ -87,6 +89,7 @@ private:
     HWND imgDest_ = nullptr;
     HWND tips_ = nullptr;
     int progressStyle_ = 0;
+    std::unique_ptr<taskbar::RunProgress> taskbar_;  // the progress on the program's taskbar button
 
     bool started_ = false;
     bool finished_ = false;

@@ -28,6 +28,10 @@ void CopyEngine::BackupRun() {
     SYSTEMTIME start;
     GetLocalTime(&start);
     run.Versions = VersionStore(request_.versions, start);
+    // What the run did is counted from nothing, whichever passes it makes.
+    run.FilesCopied = 0;
+    run.CopiedFileBytes = 0;
+    run.FilesDeleted = 0;
 
     const bool treeOnly = request_.options.ArbreMode != 0;
     view_.SetProgressStyle(2);

@@ -100,6 +100,8 @@ void CopyEngine::CopyAndAccount(const std::wstring& sourcePath, const std::wstri
         }
     }
     if (copied) {
+        ++run_.FilesCopied;
+        run_.CopiedFileBytes += static_cast<int64_t>(record.size);
         if ((record.attributes & FILE_ATTRIBUTE_READONLY) && request_.options.DelReadOnly != 0) {
             ClearReadOnly(copyPath, record.attributes);
         }

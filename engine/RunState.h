@@ -24,6 +24,8 @@ struct RunState {
     int32_t PercentDone = 0;
     int32_t FilesToCopy = 0;       // comparison: files listed as differing
     int32_t FilesDeleted = 0;      // surplus pass: files deleted
+    int32_t FilesCopied = 0;       // copy pass: files copied whole
+    int64_t CopiedFileBytes = 0;   // copy pass: the bytes of those files
     int32_t DirsRead = 0;          // directories whose destination was looked up in this pass
     int32_t DirsCreated = 0;       // destination directories created in this pass
     int32_t ErrorCount = 0;        // failed copies (comparison: differing files)

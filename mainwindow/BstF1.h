@@ -140,6 +140,10 @@ public:
     HWND OkImg() const { return okImg_; }
     HWND ErrImg() const { return errImg_; }
     HWND NbErrImg() const { return nbErrImg_; }
+    // Above the first row while the configuration has no line: how to begin.
+    HWND HintLbl() const { return hintLbl_; }
+    // Under the time box while the daily backup is on: when it will next start.
+    HWND NextRunLbl() const { return nextRunLbl_; }
     int RowCount() const { return static_cast<int>(rows_.size()); }
     HWND ImgOk(int i) const { return rows_[i].imgOk; }
     HWND Lbl(int i) const { return rows_[i].lbl; }
@@ -220,6 +224,8 @@ private:
     void SetChkSValue(int i, int value);
     void SetModeFromTab(int tab);
     void ShowLastResult();
+    void ShowEmptyHint();
+    void ShowNextRun();
     static LRESULT CALLBACK ShowOnFocusProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                             UINT_PTR id, DWORD_PTR data);
     static LRESULT CALLBACK RightClickProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
@@ -266,10 +272,20 @@ private:
     HWND txtCp_ = nullptr, lblComp_ = nullptr, lblH_ = nullptr, autoHr_ = nullptr;
     std::array<HWND, 3> lastSaveLbl_{};
     HWND okImg_ = nullptr, errImg_ = nullptr, nbErrImg_ = nullptr;
+    HWND hintLbl_ = nullptr, nextRunLbl_ = nullptr;
     std::vector<Row> rows_;
     std::unique_ptr<LineMenu> lineMenu_;
 };
 
 // A stored moment "dd/mm/yyyy hh:nn:ss" as "ddd d mmmm yyyy à hh:nn" in the user's language.
 std::wstring FormatMoment(const std::wstring& text);
+
+struct LastResult;
+struct RunNumbers;
+// Keeps what the run just ended did with its outcome of a backup or restore ("Last" +
+// kind), in memory and in the settings file.
+void RecordRunNumbers(LastResult& last, const std::wstring& kind, bool ok);
+// The line that a last-result tool tip adds under the duration; empty for a run whose
+// numbers were never recorded.
+std::wstring RunNumbersLine(const RunNumbers& numbers);
 

@@ -59,7 +59,8 @@ void RegisterTabKeyClass() {
 
 int LinesHeight() { return (MaxLineIndex + 1) * RowPitch + LinesBottom; }
 
-// Width in pixels of text in the control's font.
+}  // namespace
+
 int TextWidth(HWND control, const std::wstring& text) {
     win::WindowDc dc(control);
     if (!dc.Get()) return 0;
@@ -68,8 +69,6 @@ int TextWidth(HWND control, const std::wstring& text) {
     GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
     return size.cx;
 }
-
-}  // namespace
 
 HWND BstF1::AddChild(HWND parent, const wchar_t* className, const std::wstring& text, DWORD style, int leftTw,
                      int topTw, int widthTw, int heightTw, int id, DWORD exStyle) {
@@ -122,6 +121,7 @@ void BstF1::CreateControls() {
                          WS_EX_CONTROLPARENT);
     rows_.clear();
     CreateRow(0);
+    hintLbl_ = AddChild(cadre_[0], WC_STATICW, L"", Label, ImgOkLeft, 0, 0, RowButtonTop, ids::HintLbl);
     CreateComparisonPanel();
     CreateProgramFrame();
     CreateBottomFrame();
@@ -283,26 +283,28 @@ void BstF1::CreateBottomFrame() {
     HWND parent = cadre_[2];
     int half = (FrameWidth - 180) / 2;
 
-    optionsGroup_ = AddChild(parent, frame::ClassName, L"Options de copie", GroupFrame, 0, 60, half, 1200,
+    optionsGroup_ = AddChild(parent, frame::ClassName, L"Options de copie", GroupFrame, 0, 60, half, 1500,
                              ids::OptionsGroup, WS_EX_CONTROLPARENT);
     opt_[0] = AddChild(optionsGroup_, WC_BUTTONW, L"&Ecrasement sans confirmation", CheckBox, 180, 330, half - 360,
                        300, ids::Opt);
     opt_[1] = AddChild(optionsGroup_, WC_BUTTONW, L"Seulement les fichiers &Modifiés", CheckBox, 180, 720,
                        half - 360, 300, ids::Opt + 1);
 
-    cadrePla_ = AddChild(parent, frame::ClassName, L"Planifier la sauvegarde", GroupFrame, half + 180, 60, half, 1200,
+    cadrePla_ = AddChild(parent, frame::ClassName, L"Planifier la sauvegarde", GroupFrame, half + 180, 60, half, 1500,
                          ids::CadrePla, WS_EX_CONTROLPARENT);
     opt_[2] = AddChild(cadrePla_, WC_BUTTONW, L"Sauvegarde &Automatique :", CheckBox, 180, 330, 2500, 300, ids::Opt + 2);
+    // Beside the box on the first line of the group, hence next with the Tab key.
+    cmd_[8] = AddChild(cadrePla_, WC_BUTTONW, L"Planificateur de tâches", PushButton, half - 180 - 2160, 285, 2160,
+                       390, ids::Cmd + 8);
     lblH_ = AddChild(cadrePla_, WC_STATICW, L"Heure de Sauvegarde :", Label, 195, 765, 2100, 255, ids::LblH);
     autoHr_ = AddChild(cadrePla_, WC_EDITW, L"00:00", TextBox | ES_CENTER, 2340, 720, 660, 330, ids::AutoHr,
                        WS_EX_CLIENTEDGE);
     SendMessageW(autoHr_, EM_LIMITTEXT, 5, 0);
     SetWindowSubclass(autoHr_, AutoHrProc, 0, reinterpret_cast<DWORD_PTR>(this));
-    cmd_[8] = AddChild(cadrePla_, WC_BUTTONW, L"Planificateur de tâches", PushButton, half - 180 - 2160, 285, 2160,
-                       390, ids::Cmd + 8);
+    nextRunLbl_ = AddChild(cadrePla_, WC_STATICW, L"", Label & ~WS_VISIBLE, 195, 1155, half - 375, 255, ids::NextRunLbl);
     SetToolTipText(cmd_[8], L"Planificateur de Tâches Windows");
 
-    cmd_[1] = AddChild(parent, WC_BUTTONW, L"", PushButton, FrameWidth - 3540, 1380, 3540, 600, ids::Cmd + 1);
+    cmd_[1] = AddChild(parent, WC_BUTTONW, L"", PushButton, FrameWidth - 3540, 1680, 3540, 600, ids::Cmd + 1);
     SendMessageW(cmd_[1], WM_SETFONT, reinterpret_cast<WPARAM>(BoldFont()), FALSE);
 
     static const int pictureIds[3] = {IDI_RESULT_OK, IDI_RESULT_ERROR, IDI_RESULT_COUNT};
@@ -310,15 +312,16 @@ void BstF1::CreateBottomFrame() {
     static const int imageIds[3] = {ids::OkImg, ids::ErrImg, ids::NbErrImg};
     static const wchar_t* captions[3] = {L"Dernière sauvegarde :", L"Dernière sauvegarde :", L"Erreur"};
     for (int k = 0; k < 3; ++k) {
-        int top = 1440 + k * 330;
+        int top = 1740 + k * 330;
         *images[k] = AddChild(parent, WC_STATICW, L"", Picture, 120, top, 240, 240, imageIds[k]);
         SetPicture(*images[k], LoadPicture(pictureIds[k], 16, 16));
-        lastSaveLbl_[k] = AddChild(parent, WC_STATICW, captions[k], Label, 450, top, k == 2 ? 1800 : 6300, 255,
-                                   ids::LastSaveLbl + k);
+        // The first two take the mouse, for their tool tips.
+        lastSaveLbl_[k] = AddChild(parent, WC_STATICW, captions[k], Label | (k < 2 ? SS_NOTIFY : 0), 450, top,
+                                   k == 2 ? 1800 : 6300, 255, ids::LastSaveLbl + k);
     }
-    cmd_[9] = AddChild(parent, WC_BUTTONW, L"Voir les erreurs", BS_PUSHBUTTON | WS_TABSTOP, 2310, 2040, 1800, 360,
+    cmd_[9] = AddChild(parent, WC_BUTTONW, L"Voir les erreurs", BS_PUSHBUTTON | WS_TABSTOP, 2310, 2340, 1800, 360,
                        ids::Cmd + 9);
-    cmd_[0] = AddChild(parent, WC_BUTTONW, L"Quitter", PushButton, FrameWidth - 1500, 2100, 1500, 390, ids::Cmd);
+    cmd_[0] = AddChild(parent, WC_BUTTONW, L"Quitter", PushButton, FrameWidth - 1500, 2400, 1500, 390, ids::Cmd);
     SetToolTipText(cmd_[0], L"Sortie du programme");
 }
 

@@ -54,8 +54,11 @@ void BstF1::ShowLastResult() {
     std::wstring clean = last.Date.empty() ? L"" : texts.clean + FormatMoment(last.Date);
     std::wstring withErrors = last.DateErr.empty() ? L"" : texts.withErrors + FormatMoment(last.DateErr);
     std::wstring count = std::to_wstring(last.NbErr) + texts.countSuffix;
-    SetToolTipText(okImg_, texts.durationPrefix + last.Duration);
-    SetToolTipText(errImg_, texts.durationPrefix + last.DurationErr);
+    SetToolTipText(okImg_, texts.durationPrefix + last.Duration + RunNumbersLine(last.Numbers));
+    SetToolTipText(errImg_, texts.durationPrefix + last.DurationErr + RunNumbersLine(last.NumbersErr));
+    // The texts themselves, which the mouse finds more easily, tell the same.
+    SetToolTipText(lastSaveLbl_[0], GetToolTipText(okImg_));
+    SetToolTipText(lastSaveLbl_[1], GetToolTipText(errImg_));
     // A clean run after the failed one hides the failure.
     if (!last.Date.empty() && !last.DateErr.empty() && Earlier(last.DateErr, last.Date)) withErrors.clear();
     if (withErrors.empty()) count.clear();

@@ -1,5 +1,8 @@
 #pragma once
 // Identifiers and geometry (twips) of the main window's controls.
+#include <windows.h>
+
+#include <string>
 
 namespace ids {
 constexpr int Cmd = 100;          // Cmd(0)..Cmd(9)
@@ -17,6 +20,8 @@ constexpr int AutoHr = 153;
 constexpr int CadrePla = 154;
 constexpr int OptionsGroup = 155;
 constexpr int PrmLabel = 156;
+constexpr int NextRunLbl = 157;
+constexpr int HintLbl = 158;
 constexpr int Onglet = 160;
 constexpr int TabKey = 165;       // the keyboard shortcuts of the three tabs
 constexpr int Cadre = 170;        // Cadre(0)..Cadre(3)
@@ -90,6 +95,9 @@ constexpr int FrameLeft = 120;
 constexpr int FrameWidth = ClientWidth - 240;
 constexpr int ProgramTopGap = 120;      // Cadre(1).Top = Onglet bottom + 120
 constexpr int ProgramHeight = 1200;
-constexpr int BottomHeight = 2580;
+constexpr int BottomHeight = 2880;
 constexpr int WindowExtra = 500;        // window height = Cadre(2) bottom + 500
 }  // namespace layout
+
+// Width in pixels of text in the control's font.
+int TextWidth(HWND control, const std::wstring& text);

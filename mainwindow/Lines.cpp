@@ -89,6 +89,7 @@ void BstF1::DisplayConfiguration() {
         OnOptClick(2);
     }
     ShowAutoTime();
+    ShowNextRun();
     ShowLastResult();
     locked_ = true;
     ShowLock();
@@ -115,6 +116,7 @@ void BstF1::UpdateLineCheck(int i) {
         SetChkSValue(i, 0);
         EnableWindow(ChkS(i), FALSE);
     }
+    ShowEmptyHint();
 }
 
 // Changing the value of a line's box runs its Click, as a check box does.

@@ -105,6 +105,7 @@ void BstF1::ShowLock() {
         for (HWND button : {row.cmdS, row.cmdD, row.cmdEx}) EnableWindow(button, !locked_);
     }
     EnableProgramControls(RunMode == 0 && !locked_);
+    ShowEmptyHint();
 }
 
 void BstF1::EnableProgramControls(bool on) {

@@ -209,6 +209,7 @@ void BstF1::RecordLastResult(bool ok) {
     LastResult& last = Config.Last[mode];
     std::wstring kind = modes::Of(mode).resultKey;
     std::wstring now = moments::ToText(moments::Now());
+    if (mode != 2) RecordRunNumbers(last, kind, ok);
     if (ok) {
         last.Date = now;
         last.Duration = CurrentRun.DurationText;

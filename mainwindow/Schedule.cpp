@@ -56,6 +56,8 @@ void BstF1::EnableTimer1(bool on) {
     } else {
         KillTimer(hwnd_, Timer1Id);
     }
+    // The switch changed, or a run ended (which may have passed today's moment over).
+    ShowNextRun();
 }
 
 void BstF1::OnTimer1() {
@@ -73,6 +75,7 @@ void BstF1::OnTimer1() {
         StartRun(0);
     }
     ComputeNextRunDate(true);
+    ShowNextRun();
     CloseIfAskedDuringRun();
 }
 
@@ -185,6 +188,7 @@ void BstF1::OnAutoHrLostFocus() {
         WriteSetting(CurrentConfigName, L"AutoTime", Trim(time));
         SetText(autoHr_, time);
         ComputeNextRunDate(false);
+        ShowNextRun();
         return;
     }
     Ui().ShowMessage(hwnd_, L"L'heure de sauvegarde saisie est incorrecte !", AppTitle, MB_OK | MB_ICONINFORMATION);

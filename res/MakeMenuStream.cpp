@@ -126,17 +126,18 @@ Stream MainWindowStream() {
     menu.type = 7;
     menu.visible = false;
     menu.autoWrap = true;
-    menu.menu = {PlacementOf("ModifRep", "Modifier (Répertoire)"),
-                 PlacementOf("ModifRepFich", "Modifier (Rep && Fichiers)"),
+    // Each item has its access key ("&&" is a plain "&").
+    menu.menu = {PlacementOf("ModifRep", "&Modifier (Répertoire)"),
+                 PlacementOf("ModifRepFich", "Modifier (Rep && &Fichiers)"),
                  Separator(),
-                 PlacementOf("Editer", "Editer"),
+                 PlacementOf("Editer", "&Editer"),
                  Separator(),
-                 PlacementOf("Prop", "Propriétés"),
+                 PlacementOf("Prop", "&Propriétés"),
                  Separator(),
-                 PlacementOf("LigneUp", "Remonter la ligne"),
-                 PlacementOf("LigneDown", "Descendre la ligne"),
+                 PlacementOf("LigneUp", "&Remonter la ligne"),
+                 PlacementOf("LigneDown", "&Descendre la ligne"),
                  Separator(),
-                 PlacementOf("DeleteLigne", "Supprimer la ligne")};
+                 PlacementOf("DeleteLigne", "&Supprimer la ligne")};
     s.tools.push_back(menu);
 
     const struct {

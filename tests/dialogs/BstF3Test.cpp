@@ -12,6 +12,7 @@
 #include "engine/ErrorLog.h"
 #include "tests/support/ScriptedUi.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserSteps.h"
 
 namespace {
 
@@ -121,6 +122,33 @@ TEST_F(BstF3Test, NameThatBeginsAnExistingItemIsRefused) {
         EXPECT_EQ(before, ReadBytes(dir / L"Bastide.ini"));
         form.Close();
     }
+}
+
+// Nothing is stored on the first start: the configuration in use is listed all the same
+// and chosen by "&Ok". The buttons answer their letters.
+TEST_F(BstF3Test, FirstStartListsTheConfigurationInUseAndTheButtonsAnswerTheirLetters) {
+    Open("");
+    EXPECT_EQ(std::vector<std::wstring>{L"General"}, Items());
+    EXPECT_EQ(L"General", dialog.SelectedConfigName());
+    int asked = 0;
+    dialog.askNewName = [&asked](HWND) {
+        ++asked;
+        return std::wstring(L"Bureau");
+    };
+    auto press = [this](wchar_t letter) {
+        return [this, letter] {
+            HWND target = GetFocus() ? GetFocus() : dialog.Handle();
+            PostMessageW(target, WM_SYSCHAR, letter, 1 << 29);
+        };
+    };
+    UserSteps steps;
+    steps = {press(L't'), press(L'e'), [this] { PostMessageW(dialog.Handle(), WM_COMMAND, IDOK, 0); }};
+    auto choice = dialog.Ask(nullptr);
+    EXPECT_EQ(1, asked);
+    ASSERT_EQ(1u, ui.messages.size());
+    EXPECT_EQ(L"Voulez-vous effacer cette configuration ?", ui.messages[0].text);
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(L"General", choice->ChosenConfigName);
 }
 
 TEST_F(BstF3Test, DeletingRemovesTheSectionAndItsLogsOnlyAndNeverTheCurrentOne) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/ErrorText.h"
 #include "app/Settings.h"
 #include "engine/ErrorLog.h"
 #include "tests/support/TestSupport.h"
@@ -33,11 +34,13 @@ TEST_F(VisuErrFrmTest, ShowsTheLogAndCountOfTheConfigurationForEachMode) {
     WriteLog(L"Docs: bureau", 1, L"Début de la Restauration ...\r\nErreur: 5 - Fichier: D:\\Μουσική.mp3\r\n");
     WriteLog(L"Docs: bureau", 2, L"***** Sauvegarde n°1\r\nD:\\a.txt n'existe pas\r\n");
 
-    struct Case { int mode; const wchar_t* title; const wchar_t* count; const wchar_t* text; } cases[] = {
+    // The file keeps the bare code; the viewer adds the system's words for it.
+    ASSERT_FALSE(SystemErrorText(5).empty());
+    struct Case { int mode; const wchar_t* title; const wchar_t* count; std::wstring text; } cases[] = {
         {0, L"Configuration : Docs: bureau (Sauvegarde)", L"Nombre d'erreur(s): 3",
-         L"Début de la Sauvegarde ...\r\nErreur: 5 - Fichier: C:\\Noël.txt\r\n"},
+         L"Début de la Sauvegarde ...\r\nErreur: 5 - Fichier: C:\\Noël.txt (" + SystemErrorText(5) + L")\r\n"},
         {1, L"Configuration : Docs: bureau (Restauration)", L"Nombre d'erreur(s): 1",
-         L"Début de la Restauration ...\r\nErreur: 5 - Fichier: D:\\Μουσική.mp3\r\n"},
+         L"Début de la Restauration ...\r\nErreur: 5 - Fichier: D:\\Μουσική.mp3 (" + SystemErrorText(5) + L")\r\n"},
         {2, L"Configuration : Docs: bureau (Comparaison)", L"Nombre d'erreur(s): 12",
          L"***** Sauvegarde n°1\r\nD:\\a.txt n'existe pas\r\n"},
     };
@@ -92,7 +95,7 @@ TEST_F(VisuErrFrmTest, LongLogIsShownWhole) {
     WriteLog(L"Maison", 0, log);
     VisuErrFrm viewer;
     ASSERT_TRUE(viewer.Load(nullptr, dir.Path(), L"Maison", 0));
-    EXPECT_EQ(static_cast<int>(log.size()), GetWindowTextLengthW(viewer.ListeTxt()));
+    EXPECT_EQ(static_cast<int>(WithErrorWords(log).size()), GetWindowTextLengthW(viewer.ListeTxt()));
     EXPECT_EQ(5000, SendMessageW(viewer.ListeTxt(), EM_GETLINECOUNT, 0, 0) - 1);
 }
 

@@ -1,7 +1,9 @@
 // The run window driving real runs on temporary trees.
 #include "engine/Copie.h"
 
+#include "app/ErrorText.h"
 #include "app/Settings.h"
+#include "app/Taskbar.h"
 #include "common/TempName.h"
 #include "engine/FileOps.h"
 #include "engine/RunState.h"
@@ -252,5 +254,98 @@ TEST_F(CopieTest, LeftoversOfACutCopyAreRemovedAndLookAlikeUserFilesBackedUp) {
     EXPECT_EQ(0, CurrentRun.ErrorCount);
 }
 
-}  // namespace
+// The taskbar button, recorded: what each change of the run showed.
+class RecordedTaskbar {
+public:
+    using Shown = std::pair<taskbar::State, int>;
+    RecordedTaskbar() {
+        taskbar::SetFactory([this](HWND) {
+            struct Button : taskbar::Button {
+                std::vector<Shown>* shown;
+                void Show(taskbar::State state, int percent) override { shown->emplace_back(state, percent); }
+            };
+            auto button = std::make_unique<Button>();
+            button->shown = &shown;
+            return std::unique_ptr<taskbar::Button>(std::move(button));
+        });
+    }
+    ~RecordedTaskbar() { taskbar::SetFactory({}); }
+    // The states one after the other, each once.
+    std::vector<taskbar::State> States() const {
+        std::vector<taskbar::State> states;
+        for (const Shown& s : shown)
+            if (states.empty() || states.back() != s.first) states.push_back(s.first);
+        return states;
+    }
+    std::vector<Shown> shown;
+};
 
+// A backup whose file b.txt cannot be read, interrupted by the user who then goes on:
+// what the run window shows until "Fermer" is pressed.
+struct FailedRun {
+    std::wstring logBox;  // the log as the window shows it
+    std::wstring logText;  // the log as the error file keeps it
+};
+
+FailedRun RunWithAFailureAndAQuestion(FakeHost& host, RunRequest request, const std::wstring& root, ScriptedUi& ui) {
+    FileOps::InjectFault(FileOps::Op::OpenRead, root + L"\\src\\docs\\b.txt", ERROR_ACCESS_DENIED);
+    request.options.ContinueOnError = -1;
+    WatchedCopie window(host, request);
+    bool asked = false;
+    window.duringRun = [&](WatchedCopie& w) {
+        if (asked || !CurrentRun.WorkStarted) return;  // in the copy pass
+        asked = true;
+        ui.messageAnswers = {IDNO};  // "Voulez-vous interrompre ...": no
+        w.OnCmdClick();
+    };
+    FailedRun run;
+    static FailedRun* seen;
+    static WatchedCopie* shown;
+    seen = &run;
+    shown = &window;
+    UINT_PTR closer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (!shown->Handle() || !shown->Finished() || !seen->logBox.empty()) return;
+        seen->logBox = Form::GetText(shown->ECTxt());
+        PostMessageW(shown->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(shown->Cmd()), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(shown->Cmd()));
+    });
+    EXPECT_TRUE(window.Load(nullptr));
+    window.Run(nullptr);
+    KillTimer(nullptr, closer);
+    EXPECT_TRUE(asked);
+    run.logText = window.LogText();
+    return run;
+}
+
+TEST_F(CopieTest, TheTaskbarButtonFollowsTheRun) {
+    using taskbar::State;
+    RecordedTaskbar taskbar;
+    WatchedCopie clean(host, Request(true));
+    ASSERT_TRUE(clean.Load(nullptr));
+    clean.Run(nullptr);
+    EXPECT_EQ((std::vector<State>{State::Indeterminate, State::Normal, State::None}), taskbar.States());
+    ASSERT_GE(taskbar.shown.size(), 2u);
+    EXPECT_EQ(RecordedTaskbar::Shown(State::Normal, 100), taskbar.shown[taskbar.shown.size() - 2]);
+
+    // Paused while the question waits, the error colour from the first error on, kept
+    // while "Fermer" waits.
+    taskbar.shown.clear();
+    CurrentRun = RunState{};
+    request.modifie = 0;       // every file again
+    request.confirmation = 1;  // replaced without asking
+    RunWithAFailureAndAQuestion(host, Request(true), temp.Path(), ui);
+    EXPECT_EQ((std::vector<State>{State::Indeterminate, State::Normal, State::Paused, State::Normal, State::Error,
+                                  State::None}),
+              taskbar.States());
+}
+
+TEST_F(CopieTest, TheLogBoxGivesTheSystemsWordsForAnErrorTheFileKeepsTheCode) {
+    FailedRun run = RunWithAFailureAndAQuestion(host, Request(true), temp.Path(), ui);
+    std::wstring line = L"Erreur: 5 - Fichier: " + (temp / L"src\\docs\\b.txt");
+    ASSERT_FALSE(SystemErrorText(5).empty());
+    EXPECT_NE(std::wstring::npos, run.logBox.find(line + L" (" + SystemErrorText(5) + L")\r\n")) << Utf8(run.logBox);
+    EXPECT_NE(std::wstring::npos, run.logText.find(line + L"\r\n"));
+    EXPECT_EQ(std::wstring::npos, run.logText.find(SystemErrorText(5)));
+}
+
+}  // namespace

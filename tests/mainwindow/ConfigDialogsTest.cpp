@@ -109,7 +109,7 @@ TEST_F(ConfigDialogsTest, NewConfigurationBacksUpItsLineWithoutTheExcludedFolder
     WriteBytes(dir / L"src\\Cache\\Vieux\\c.txt", "ccc");
     Open("[Position]\r\nConfig=Test\r\n[Test]\r\nModifie=1\r\n");
 
-    g_steps = {Press(L"BastideBstF3", L"Ajouter"),
+    g_steps = {Press(L"BastideBstF3", L"Ajou&ter"),
                Do(L"BastideBstF4", [](HWND dialog) { SetWindowTextW(GetDlgItem(dialog, 101), L"mAISON"); }),
                Do(L"BastideBstF4", [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); }),
                Press(L"BastideBstF3", L"&Ok")};

@@ -328,6 +328,47 @@ void CALLBACK TypeIntoEditDialog(HWND, UINT, UINT_PTR id, DWORD) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
+// Every item is chosen by its letter too.
+TEST_F(LineMenuTest, EachItemIsChosenByItsAccessKey) {
+    struct Case {
+        WPARAM key;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {'M', [this] { EXPECT_EQ(std::vector<std::wstring>{L"Sélectionnez le répertoire source:"}, ui.browseTitles); }},
+        {'F',
+         [this] {
+             EXPECT_EQ(std::vector<std::wstring>{L"Sélectionnez le répertoire (ou le fichier) source:"}, ui.browseTitles);
+         }},
+        {'E', [] { EXPECT_EQ(L"Répertoire source", shownCaption); }},
+        {'P', [this] { EXPECT_EQ(std::vector<std::wstring>{L"C:\\Data\\Mail"}, ui.properties); }},
+        {'R', [this] { EXPECT_EQ(L"C:\\Data\\Mail", Setting(L"Source1")); }},
+        {'D', [this] { EXPECT_EQ(L"C:\\Data\\Mail", Setting(L"Source3")); }},
+        {'S',
+         [this] {
+             ASSERT_EQ(1u, ui.messages.size());
+             EXPECT_EQ(L"Remise à zéro de la sauvegarde 3 ?", ui.messages[0].text);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<char>(c.key));
+        ui.browseTitles.clear();
+        ui.properties.clear();
+        ui.messages.clear();
+        shownCaption.clear();
+        typedPath = L"@";
+        UINT_PTR editor = SetTimer(nullptr, 0, 20, TypeIntoEditDialog);
+        OpenUnlocked();
+        MenuScript menu;
+        menu.keys = {c.key};
+        RightClick(0, 2, menu);
+        KillTimer(nullptr, editor);
+        ASSERT_TRUE(menu.menuSeen);
+        c.check();
+        CloseWindow();
+    }
+}
+
 TEST_F(LineMenuTest, TheEditDialogChangesTheSideUnlessItAnswersTheCancelMark) {
     struct Case {
         int side, line;

@@ -232,7 +232,8 @@ TEST_F(MainWindowTest, TabKeyGoesThroughTheWindowInReadingOrder) {
     EXPECT_EQ(window->ChkProg(), next(window->CmdEx(5)));
     EXPECT_EQ(window->Opt(0), next(window->PrmToRunTxt()));
     EXPECT_EQ(window->Opt(2), next(window->Opt(1)));
-    EXPECT_EQ(window->Cmd(1), next(window->Cmd(8)));
+    EXPECT_EQ(window->Cmd(8), next(window->Opt(2)));  // beside the box, above the time
+    EXPECT_EQ(window->Cmd(1), next(window->AutoHr()));
     EXPECT_EQ(window->Cmd(0), next(window->Cmd(1)));
     // Locked, the lines are passed over.
     Click(window->Cmd(6));

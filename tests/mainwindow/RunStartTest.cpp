@@ -5,6 +5,7 @@
 #include "engine/Copie.h"
 #include "engine/FileOps.h"
 #include "engine/RunState.h"
+#include "app/ToolTips.h"
 
 namespace {
 
@@ -335,6 +336,37 @@ TEST_F(RunStartTest, AHundredThousandLineComparisonKeepsEveryLine) {
     int logLines = static_cast<int>(SendMessageW(runWindow.ECTxt(), EM_GETLINECOUNT, 0, 0));
     EXPECT_EQ(lines + 2, logLines);  // the first line of the run, and the empty line after the last
     EXPECT_EQ(static_cast<int>(runWindow.LogText().size()), GetWindowTextLengthW(runWindow.ECTxt()));
+}
+
+TEST_F(RunStartTest, WhatARunDidIsRecordedWithItsOutcomeAndToldInThePanelsTips) {
+    // Settings of an older version have no numbers: the tips give the duration alone.
+    OpenWithLine("LastSave=01/12/2026 20:00:00\r\nLastDureeSave=00:00:07\r\n", "ContinueOnError=-1\r\n");
+    EXPECT_EQ(L"Durée de la sauvegarde: 00:00:07", GetToolTipText(window->OkImg()));
+
+    FileOps::InjectFault(FileOps::Op::OpenRead, dir / L"src\\b.txt", ERROR_ACCESS_DENIED);
+    window->StartRun(1);
+    EXPECT_EQ(L"2", Setting(L"LastSaveErrNbCopies"));
+    EXPECT_EQ(L"4", Setting(L"LastSaveErrOctets"));
+    EXPECT_EQ(L"0", Setting(L"LastSaveErrNbEffaces"));
+    EXPECT_EQ(L"Durée de la sauvegarde: " + Setting(L"LastDureeSaveErr") +
+                  L"\r\n2 fichier(s) copié(s) soit 4 octets, 0 fichier(s) effacé(s)",
+              GetToolTipText(window->ErrImg()));
+    EXPECT_EQ(GetToolTipText(window->ErrImg()), GetToolTipText(window->LastSaveLbl(1)));
+
+    FileOps::ClearFaults();
+    Unlock();
+    WriteBytes(dir / L"dst\\src\\en_trop.txt", "x");
+    Click(window->Opt(1));  // every file again
+    WriteSetting(PositionSection, L"SynchroCopie", L"-1");
+    Options.SynchroCopie = -1;
+    window->StartRun(1);
+    EXPECT_EQ(L"3", Setting(L"LastSaveNbCopies"));
+    EXPECT_EQ(L"6", Setting(L"LastSaveOctets"));
+    EXPECT_EQ(L"1", Setting(L"LastSaveNbEffaces"));
+    EXPECT_EQ(L"2", Setting(L"LastSaveErrNbCopies"));  // the failed run's stay
+    EXPECT_EQ(L"Durée de la sauvegarde: " + Setting(L"LastDureeSave") +
+                  L"\r\n3 fichier(s) copié(s) soit 6 octets, 1 fichier(s) effacé(s)",
+              GetToolTipText(window->LastSaveLbl(0)));
 }
 
 }  // namespace

@@ -228,4 +228,28 @@ TEST_F(SchedulingTest, TaskSchedulerButtonExplainsThenOpensTheConsole) {
     EXPECT_EQ(window->Onglet(), GetFocus());
 }
 
+TEST_F(SchedulingTest, ALabelSaysWhenTheDailyBackupNextStarts) {
+    OpenScheduled();  // Wednesday 9 December, 19:00
+    HWND label = window->NextRunLbl();
+    EXPECT_TRUE(IsWindowVisible(label));
+    EXPECT_EQ(L"Prochaine sauvegarde : mercredi 9 décembre à 20:00", Text(label));
+    Click(window->Opt(2));
+    EXPECT_FALSE(IsWindowVisible(label));
+    Click(window->Opt(2));
+    EXPECT_TRUE(IsWindowVisible(label));
+
+    // After the run of the timer, the next day.
+    moments::SetClock(At(2026, 12, 9, 20, 0, 5));
+    Tick();
+    ASSERT_TRUE(Copied());
+    EXPECT_EQ(L"Prochaine sauvegarde : jeudi 10 décembre à 20:00", Text(label));
+
+    // A new time is not planned before the box is ticked again.
+    Type(0, L"0730");
+    LeaveBox();
+    EXPECT_FALSE(IsWindowVisible(label));
+    Click(window->Opt(2));
+    EXPECT_EQ(L"Prochaine sauvegarde : jeudi 10 décembre à 07:30", Text(label));
+}
+
 }  // namespace

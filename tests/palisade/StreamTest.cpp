@@ -88,7 +88,7 @@ bool HasPicture(IPlToolImpl* tool, HRESULT (STDMETHODCALLTYPE IPlToolImpl::*get)
 
 TEST(Stream, TheMainWindowsStreamHoldsItsLineMenu) {
     Bytes bytes = MainStream();
-    EXPECT_EQ(23238u, bytes.size());
+    EXPECT_EQ(23252u, bytes.size());
     ComPtr<IPlToolBarControlImpl> control = Loaded(bytes);
     OLE_COLOR back = 0, fore = 0, mask = 0;
     short delay = 0;
@@ -127,10 +127,10 @@ TEST(Stream, TheMainWindowsStreamHoldsItsLineMenu) {
     EXPECT_EQ(VARIANT_FALSE, visible);
 
     const std::pair<const wchar_t*, const wchar_t*> items[] = {
-        {L"ModifRep", L"Modifier (Répertoire)"}, {L"ModifRepFich", L"Modifier (Rep && Fichiers)"},
-        {L"separator", L""}, {L"Editer", L"Editer"}, {L"separator", L""}, {L"Prop", L"Propriétés"},
-        {L"separator", L""}, {L"LigneUp", L"Remonter la ligne"}, {L"LigneDown", L"Descendre la ligne"},
-        {L"separator", L""}, {L"DeleteLigne", L"Supprimer la ligne"}};
+        {L"ModifRep", L"&Modifier (Répertoire)"}, {L"ModifRepFich", L"Modifier (Rep && &Fichiers)"},
+        {L"separator", L""}, {L"Editer", L"&Editer"}, {L"separator", L""}, {L"Prop", L"&Propriétés"},
+        {L"separator", L""}, {L"LigneUp", L"&Remonter la ligne"}, {L"LigneDown", L"&Descendre la ligne"},
+        {L"separator", L""}, {L"DeleteLigne", L"&Supprimer la ligne"}};
     ComPtr<IPlToolsCollectionImpl> placements = MenuToolsOf(menu.Get());
     ASSERT_EQ(11, CountOf(placements.Get()));
     for (long i = 0; i < 11; ++i) {
@@ -174,7 +174,7 @@ TEST(Stream, TheMainWindowsStreamIsSavedAgainByteForByte) {
     Bytes saved = SavedBytes(control.Get());
     EXPECT_TRUE(saved == MainStream()) << saved.size() << " bytes";
     // Its captions are stored in code page 1252 and come back the same.
-    const unsigned char caption[] = "Modifier (R\xE9pertoire)";
+    const unsigned char caption[] = "&Modifier (R\xE9pertoire)";
     EXPECT_NE(std::search(saved.begin(), saved.end(), caption, caption + sizeof caption - 1), saved.end());
     ULARGE_INTEGER max = {};
     EXPECT_EQ(S_OK, Query<IPersistStreamInit>(control.Get(), IID_IPersistStreamInit)->GetSizeMax(&max));
