@@ -223,4 +223,5 @@ private:
     std::unordered_set<std::wstring> linksPassed_;
     std::unordered_set<std::wstring> createdTargets_;
     std::unordered_set<std::wstring> sweptTargets_;
+    std::unordered_set<std::wstring> emptyTargets_;  // made by this run, no copy made in them yet
 };

@@ -251,6 +251,7 @@ bool CopyEngine::EnsureTarget(const std::wstring& targetDir, bool exists) {
     if (CreateDirectoryChain(targetDir, &error)) {
         ++run_.DirsCreated;
         createdTargets_.insert(FoldedPath(targetDir));
+        if (run_.AnalysisOnly) emptyTargets_.insert(FoldedPath(targetDir));
         return true;
     }
     ReportTargetNotCreated(targetDir, error);
@@ -281,7 +282,18 @@ void CopyEngine::Walk(const std::wstring& source, const std::wstring& target, in
         if (state == TargetIndex::State::Unreadable) return;
         targetExists = state == TargetIndex::State::Present;
     } else {
-        targetExists = treePass ? IsExistingDirectory(targetDir) : index.Open(targetDir, listing.files.size());
+        if (treePass) {
+            targetExists = IsExistingDirectory(targetDir);
+        } else if (!emptyTargets_.empty() && emptyTargets_.count(FoldedPath(targetDir)) != 0) {
+            // A folder this run made holds no copy until the copy pass fills it: looking each
+            // one up would cost a search of the folder per file on a file system that ignores
+            // letter case.
+            index.OpenEmpty(targetDir);
+            targetExists = true;
+            if (!run.AnalysisOnly) emptyTargets_.erase(FoldedPath(targetDir));
+        } else {
+            targetExists = index.Open(targetDir, listing.files.size());
+        }
         ++run.DirsRead;
         targetExists = EnsureTarget(targetDir, targetExists);
         if (!targetExists && (!run.AnalysisOnly || TargetFailedBefore(targetDir))) {

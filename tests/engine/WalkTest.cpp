@@ -332,6 +332,15 @@ TEST_F(WalkTest, CopiesAreLookedUpWithoutOneSearchPerFile) {
     EXPECT_EQ(7u, FileOps::CallCount(FileOps::Op::GetAttributes));
 }
 
+TEST_F(WalkTest, AFirstBackupLooksUpNoCopyInTheFoldersItMade) {
+    Engine().ProcessLine(Src(), Dst(), Pass::Tree);
+    FileOps::ResetCallCounts();
+    AnalyseAndCopy(Src(), Dst());
+    EXPECT_EQ("f3", ReadBytes(Dst() + L"\\Top\\sub2\\deep\\f3.txt"));
+    EXPECT_EQ(5, CurrentRun.FilesToCopy);
+    EXPECT_EQ(0u, FileOps::CallCount(FileOps::Op::GetAttributes));
+}
+
 TEST_F(WalkTest, DriveRootLandsInAFolderNamedAfterTheLetter) {
     MakeDirs(temp / L"disque\\Photos");
     WriteFileAt(temp / L"disque\\racine.txt", "root", Monday);
