@@ -11,6 +11,7 @@
 # the machines are shared; the medians and the ratios program / floor are printed.
 #   bench/run.sh                      20 000 files
 #   FILES=1000000 FIRST_BACKUP=0 bench/run.sh
+#   PROGRAM=/elsewhere/bin/Bastide.exe bench/run.sh   another build of the program
 # The tree is generated once under the build folder and kept for the next runs at that
 # size; KEEP_TREE=0 deletes it at the end. Above 20 000 files the files are empty (the
 # no-change run reads only their names, sizes and times) unless MAX_SIZE says otherwise.
@@ -26,6 +27,7 @@ FILES_PER_FOLDER="${FILES_PER_FOLDER:-20}"
 FOLDERS=$(( (FILES + FILES_PER_FOLDER - 1) / FILES_PER_FOLDER ))
 if [ "$FILES" -le 20000 ]; then MAX_SIZE="${MAX_SIZE:-8000}"; else MAX_SIZE="${MAX_SIZE:-0}"; fi
 FIRST_BACKUP="${FIRST_BACKUP:-1}"
+PROGRAM="${PROGRAM:-$BUILD/bin/Bastide.exe}"   # another build of the program, to compare
 KEEP_TREE="${KEEP_TREE:-1}"
 
 if ! output=$(cmake --build "$BUILD" --target Bastide bench_floor -j2 2>&1); then
@@ -34,7 +36,7 @@ if ! output=$(cmake --build "$BUILD" --target Bastide bench_floor -j2 2>&1); the
 fi
 
 ensure_prefix
-"$WINESERVER" -p
+"$WINESERVER" -p || true  # already running: kept
 trap '"$WINESERVER" -k >/dev/null 2>&1 || true' EXIT
 
 WORK_UNIX="$WINEPREFIX/drive_c/bench"
@@ -77,7 +79,8 @@ fi
 PROG_UNIX="$WORK_UNIX/prog"
 rm -rf "$PROG_UNIX" "$WORK_UNIX/dest-b" "$WORK_UNIX/one"
 mkdir -p "$PROG_UNIX" "$WORK_UNIX/dest-b" "$WORK_UNIX/one/src" "$WORK_UNIX/one/dest"
-cp "$BUILD/bin/Bastide.exe" "$BUILD/bin/Palisade50.dll" "$PROG_UNIX/"
+cp "$PROGRAM" "$PROG_UNIX/Bastide.exe"
+cp "$(dirname "$PROGRAM")/Palisade50.dll" "$PROG_UNIX/"
 echo "un" > "$WORK_UNIX/one/src/un.txt"
 printf '[Inchange]\r\nSource0="%s"\r\nDestination0="%s"\r\nSelect0=1\r\nModifie=1\r\n[Premiere]\r\nSource0="%s"\r\nDestination0="%s"\r\nSelect0=1\r\nModifie=1\r\n[Demarrage]\r\nSource0="%s"\r\nDestination0="%s"\r\nSelect0=1\r\nModifie=1\r\n' \
     "$WORK\\$TREE" "$WORK\\dest-$TREE" "$WORK\\$TREE" "$WORK\\dest-b" "$WORK\\one\\src\\un.txt" "$WORK\\one\\dest" \

@@ -25,6 +25,9 @@ constexpr int AnalyseChkId = 212;
 constexpr int CmdId = 213;
 constexpr UINT_PTR LogTimerId = 1;
 constexpr DWORD LogFlushIntervalMs = 250;
+// The labels that change with every file show at most this often: each change costs a
+// repaint and a round of window messages, and nobody reads faster.
+constexpr DWORD LabelIntervalMs = 100;
 constexpr UINT StartRunMessage = WM_APP + 1;
 
 constexpr int FormWidthTw = 8400;
@@ -174,15 +177,50 @@ void Copie::SetSourceLabel(int index, const std::wstring& text) {
     SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void Copie::ShowLabel(int index, const std::wstring& text, bool isPath) {
-    if (!hwnd_) return;
+void Copie::WriteLabel(int index, const std::wstring& text, bool isPath) {
     if (isPath && index < 3) SetSourceLabel(index, text);
     else SetText(lbl_[index], text);
 }
 
+void Copie::ShowLabel(int index, const std::wstring& text, bool isPath) {
+    if (!hwnd_) return;
+    // The paths, the file name and the counts follow the files; the titles of the passes
+    // show at once, after what was waiting.
+    bool followsFiles = isPath || index == 3 || index == 4;
+    if (followsFiles && GetTickCount() - lastLabelShow_ < LabelIntervalMs) {
+        PendingLabel& pending = pendingLabels_[index];
+        pending.text = text;
+        pending.isPath = isPath;
+        pending.waiting = true;
+        return;
+    }
+    pendingLabels_[index].waiting = false;
+    ShowPendingLabels();
+    WriteLabel(index, text, isPath);
+}
+
 void Copie::ShowProgressValue(int percent) {
+    if (GetTickCount() - lastLabelShow_ < LabelIntervalMs) {
+        pendingProgress_ = percent;
+        return;
+    }
+    pendingProgress_ = -1;
+    ShowPendingLabels();
     if (progBar_) SendMessageW(progBar_, PBM_SETPOS, percent, 0);
     if (taskbar_) taskbar_->SetPercent(percent);
+}
+
+void Copie::ShowPendingLabels() {
+    lastLabelShow_ = GetTickCount();
+    if (!hwnd_) return;
+    for (int i = 0; i < LabelCount; ++i) {
+        PendingLabel& pending = pendingLabels_[i];
+        if (!pending.waiting) continue;
+        pending.waiting = false;
+        WriteLabel(i, pending.text, pending.isPath);
+    }
+    if (pendingProgress_ >= 0 && progBar_) SendMessageW(progBar_, PBM_SETPOS, pendingProgress_, 0);
+    pendingProgress_ = -1;
 }
 
 void Copie::ShowProgressStyle(int style) {
@@ -209,6 +247,7 @@ void Copie::AppendLog(const std::wstring& line) {
 }
 
 void Copie::FlushLog() {
+    ShowPendingLabels();
     lastLogFlush_ = GetTickCount();
     if (pendingLog_.empty() || !ecTxt_) return;
     // Appended at the end in one piece, the caret left after it.
@@ -228,6 +267,7 @@ void Copie::ShowFirstError() {
 }
 
 void Copie::ProcessEvents() {
+    if (GetTickCount() - lastLabelShow_ >= LabelIntervalMs) ShowPendingLabels();
     if (GetTickCount() - lastLogFlush_ >= LogFlushIntervalMs) FlushLog();
     ProcessPendingEvents();
 }
@@ -360,6 +400,7 @@ LRESULT Copie::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER:
             if (wParam == LogTimerId) {
+                ShowPendingLabels();
                 if (GetTickCount() - lastLogFlush_ >= LogFlushIntervalMs) FlushLog();
                 return 0;
             }

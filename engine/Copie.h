@@ -73,6 +73,9 @@ private:
     void RecordDuration();
     void OnUnload();
     void SetSourceLabel(int index, const std::wstring& text);
+    void WriteLabel(int index, const std::wstring& text, bool isPath);
+    // Writes the label texts and bar position that waited for their moment.
+    void ShowPendingLabels();
 
     RunHost& host_;
     const RunRequest request_;
@@ -95,6 +98,15 @@ private:
     bool finished_ = false;
     bool unloaded_ = false;
     double startTime_ = 0;   // local date-time as days (a variant date), at load
+
+    struct PendingLabel {
+        std::wstring text;
+        bool isPath = false;
+        bool waiting = false;
+    };
+    PendingLabel pendingLabels_[LabelCount];
+    int pendingProgress_ = -1;
+    DWORD lastLabelShow_ = 0;
 
     std::wstring logText_;
     std::wstring pendingLog_;

@@ -94,6 +94,10 @@ public:
     // run: only then can it hold what an earlier run left.
     bool FirstCopyInto(const std::wstring& directory);
 
+    // The most the listings kept from the tree pass may take, in bytes.
+    static constexpr size_t DefaultKeptListingBytes = 16u << 20;
+    void SetKeptListingBytes(size_t bytes) { treeListings_.SetMaxBytes(bytes); }
+
     // The "Suivi de l'analyse" box of the run window, which the user may tick during a run.
     void SetFollowAnalysis(bool follow) { followAnalysis_ = follow; }
 
@@ -104,16 +108,33 @@ private:
     };
 
     // The listings of the tree pass, kept for the analysis pass that follows it: the
-    // analysis then walks the source without listing it a second time.
+    // analysis then walks the source without listing it a second time. Only what the
+    // analysis reads is kept (names, attributes, sizes, last-write times), packed, and only
+    // up to a fixed number of bytes: past it, the analysis lists the rest again, so that
+    // the memory of a run does not grow with the number of its files.
     class ListingCache {
     public:
+        void SetMaxBytes(size_t bytes) { maxBytes_ = bytes; }
         void Keep(const std::wstring& sourceDir, const SourceListing& listing);
         bool Take(const std::wstring& sourceDir, SourceListing& listing);
         void Clear();
+        size_t Bytes() const { return bytes_; }
 
     private:
-        std::unordered_map<std::wstring, SourceListing> listings_;
-        size_t kept_ = 0;
+        struct Entry {
+            DWORD attributes;
+            uint32_t nameLength;
+            uint64_t size;
+            FILETIME lastWrite;
+        };
+        struct Kept {
+            std::wstring names;           // every name, one after the other
+            std::vector<Entry> entries;   // the files, then the directories, in listing order
+            size_t fileCount = 0;
+        };
+        std::unordered_map<std::wstring, Kept> listings_;
+        size_t bytes_ = 0;
+        size_t maxBytes_ = DefaultKeptListingBytes;
     };
 
     // The identity of a folder on its volume: what two paths of one folder share (two drive
@@ -235,4 +256,5 @@ private:
     std::unordered_set<std::wstring> createdTargets_;
     std::unordered_set<std::wstring> sweptTargets_;
     std::unordered_set<std::wstring> reported_;  // faults said once a run, by kind and path
+    std::unordered_set<std::wstring> emptyTargets_;  // made by this run, no copy made in them yet
 };

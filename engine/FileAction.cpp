@@ -317,6 +317,12 @@ bool TargetIndex::Open(const std::wstring& directory, size_t fileCount) {
     return exists_;
 }
 
+void TargetIndex::OpenEmpty(const std::wstring& directory) {
+    Clear();
+    directory_ = directory;
+    exists_ = listed_ = true;
+}
+
 bool TargetIndex::List() {
     WIN32_FIND_DATAW data;
     FileOps::Find find(FileOps::FindFirst(directory_ + L"*", data));

@@ -29,6 +29,9 @@ public:
     // files; false when the directory does not exist.
     bool Open(const std::wstring& directory, size_t fileCount);
 
+    // A directory known to hold nothing yet (made by this run): no copy is looked up.
+    void OpenEmpty(const std::wstring& directory);
+
     // What a listing of a directory found: its entries, no such directory, or a directory
     // that exists but cannot be read (access denied, device error, no medium).
     enum class State { Present, Missing, Unreadable };

@@ -99,26 +99,60 @@ bool IsFileAt(const std::wstring& path) {
 // ---- What the walk keeps ----
 
 void CopyEngine::ListingCache::Keep(const std::wstring& sourceDir, const SourceListing& listing) {
-    // The number of kept records is capped so that a very large tree costs a second listing
-    // rather than unbounded memory.
-    constexpr size_t MaxRecords = 500000;
-    size_t records = listing.files.size() + listing.directories.size();
-    if (kept_ + records > MaxRecords) return;
-    kept_ += records;
-    listings_[sourceDir] = listing;
+    size_t count = listing.files.size() + listing.directories.size();
+    size_t characters = sourceDir.size();
+    for (const FileRecord& file : listing.files) characters += file.name.size();
+    for (const auto& directory : listing.directories) characters += directory.first.size();
+    // With what the table and the allocations take around each listing.
+    constexpr size_t PerListing = 160;
+    size_t bytes = characters * sizeof(wchar_t) + count * sizeof(Entry) + PerListing;
+    if (bytes_ + bytes > maxBytes_) return;
+    Kept kept;
+    kept.names.reserve(characters - sourceDir.size());
+    kept.entries.reserve(count);
+    kept.fileCount = listing.files.size();
+    for (const FileRecord& file : listing.files) {
+        kept.names += file.name;
+        kept.entries.push_back({file.attributes, static_cast<uint32_t>(file.name.size()), file.size, file.lastWrite});
+    }
+    for (const auto& [name, attributes] : listing.directories) {
+        kept.names += name;
+        kept.entries.push_back({attributes, static_cast<uint32_t>(name.size()), 0, FILETIME{}});
+    }
+    if (listings_.emplace(sourceDir, std::move(kept)).second) bytes_ += bytes;
 }
 
 bool CopyEngine::ListingCache::Take(const std::wstring& sourceDir, SourceListing& listing) {
     auto found = listings_.find(sourceDir);
     if (found == listings_.end()) return false;
-    listing = std::move(found->second);
+    const Kept& kept = found->second;
+    listing.files.clear();
+    listing.directories.clear();
+    listing.files.reserve(kept.fileCount);
+    listing.directories.reserve(kept.entries.size() - kept.fileCount);
+    size_t offset = 0;
+    for (size_t i = 0; i < kept.entries.size(); ++i) {
+        const Entry& entry = kept.entries[i];
+        std::wstring name = kept.names.substr(offset, entry.nameLength);
+        offset += entry.nameLength;
+        if (i < kept.fileCount) {
+            FileRecord record;
+            record.name = std::move(name);
+            record.attributes = entry.attributes;
+            record.size = entry.size;
+            record.lastWrite = entry.lastWrite;
+            listing.files.push_back(std::move(record));
+        } else {
+            listing.directories.emplace_back(std::move(name), entry.attributes);
+        }
+    }
     listings_.erase(found);
     return true;
 }
 
 void CopyEngine::ListingCache::Clear() {
     listings_.clear();
-    kept_ = 0;
+    bytes_ = 0;
 }
 
 // A destination inside the line's own source (D:\ to D:\Sauv, or D:\Docs to D:\Docs) is
@@ -265,6 +299,7 @@ bool CopyEngine::EnsureTarget(const std::wstring& targetDir, bool exists) {
     if (CreateDirectoryChain(targetDir, &error)) {
         ++run_.DirsCreated;
         createdTargets_.insert(FoldedPath(targetDir));
+        if (run_.AnalysisOnly) emptyTargets_.insert(FoldedPath(targetDir));
         return true;
     }
     ReportTargetNotCreated(targetDir, error);
@@ -403,7 +438,18 @@ void CopyEngine::Walk(const std::wstring& source, const std::wstring& target, in
         if (state == TargetIndex::State::Unreadable) return;
         targetExists = state == TargetIndex::State::Present;
     } else {
-        targetExists = treePass ? IsExistingDirectory(targetDir) : index.Open(targetDir, listing.files.size());
+        if (treePass) {
+            targetExists = IsExistingDirectory(targetDir);
+        } else if (!emptyTargets_.empty() && emptyTargets_.count(FoldedPath(targetDir)) != 0) {
+            // A folder this run made holds no copy until the copy pass fills it: looking each
+            // one up would cost a search of the folder per file on a file system that ignores
+            // letter case.
+            index.OpenEmpty(targetDir);
+            targetExists = true;
+            if (!run.AnalysisOnly) emptyTargets_.erase(FoldedPath(targetDir));
+        } else {
+            targetExists = index.Open(targetDir, listing.files.size());
+        }
         ++run.DirsRead;
         if (!targetExists && !ClearFileInPlaceOfFolder(sourceDir, targetDir)) return;
         targetExists = EnsureTarget(targetDir, targetExists);

@@ -150,6 +150,27 @@ TEST_F(WalkTest, AnalysisAfterTheTreePassWalksItsListingsWithoutListingAgain) {
     EXPECT_EQ(12, CurrentRun.TotalBytes);
 }
 
+// What the tree pass keeps for the analysis is bounded: past the bound the analysis lists
+// the source again, and counts the same.
+TEST_F(WalkTest, AnalysisListsAgainWhatTheTreePassCouldNotKeep) {
+    struct Case {
+        size_t keptBytes;
+        unsigned findFirst;  // the destination, the line, and the source folders listed again
+    } cases[] = {{CopyEngine::DefaultKeptListingBytes, 2}, {0, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keptBytes);
+        NewRun();
+        CurrentRun = RunState{};
+        Engine().SetKeptListingBytes(c.keptBytes);
+        Engine().ProcessLine(Src(), Dst(), Pass::Tree);
+        FileOps::ResetCallCounts();
+        Engine().ProcessLine(Src(), Dst(), Pass::Analysis);
+        EXPECT_EQ(9, CurrentRun.TotalBytes);
+        EXPECT_EQ(5, CurrentRun.FilesToCopy);
+        EXPECT_EQ(c.findFirst, FileOps::CallCount(FileOps::Op::FindFirst));
+    }
+}
+
 TEST_F(WalkTest, ACopyFolderThatCannotBeListedIsQueriedFileByFile) {
     // Newer copies of more files than are queried one by one: the listing is the usual way.
     request.options.RecentSeul = -1;
@@ -309,6 +330,15 @@ TEST_F(WalkTest, CopiesAreLookedUpWithoutOneSearchPerFile) {
     EXPECT_EQ(7u, FileOps::CallCount(FileOps::Op::FindFirst));
     // The three small target directories and their four files.
     EXPECT_EQ(7u, FileOps::CallCount(FileOps::Op::GetAttributes));
+}
+
+TEST_F(WalkTest, AFirstBackupLooksUpNoCopyInTheFoldersItMade) {
+    Engine().ProcessLine(Src(), Dst(), Pass::Tree);
+    FileOps::ResetCallCounts();
+    AnalyseAndCopy(Src(), Dst());
+    EXPECT_EQ("f3", ReadBytes(Dst() + L"\\Top\\sub2\\deep\\f3.txt"));
+    EXPECT_EQ(5, CurrentRun.FilesToCopy);
+    EXPECT_EQ(0u, FileOps::CallCount(FileOps::Op::GetAttributes));
 }
 
 TEST_F(WalkTest, DriveRootLandsInAFolderNamedAfterTheLetter) {
