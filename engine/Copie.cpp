@@ -206,6 +206,11 @@ void Copie::ShowProgressValue(int percent) {
     }
     pendingProgress_ = -1;
     ShowPendingLabels();
+    WriteProgress(percent);
+}
+
+// The bar and the taskbar button always show the same percentage.
+void Copie::WriteProgress(int percent) {
     if (progBar_) SendMessageW(progBar_, PBM_SETPOS, percent, 0);
     if (taskbar_) taskbar_->SetPercent(percent);
 }
@@ -219,7 +224,7 @@ void Copie::ShowPendingLabels() {
         pending.waiting = false;
         WriteLabel(i, pending.text, pending.isPath);
     }
-    if (pendingProgress_ >= 0 && progBar_) SendMessageW(progBar_, PBM_SETPOS, pendingProgress_, 0);
+    if (pendingProgress_ >= 0) WriteProgress(pendingProgress_);
     pendingProgress_ = -1;
 }
 

@@ -75,6 +75,7 @@ private:
     void SetSourceLabel(int index, const std::wstring& text);
     void WriteLabel(int index, const std::wstring& text, bool isPath);
     // Writes the label texts and bar position that waited for their moment.
+    void WriteProgress(int percent);
     void ShowPendingLabels();
 
     RunHost& host_;
