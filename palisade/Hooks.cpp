@@ -16,7 +16,10 @@ namespace {
 
 // Never destroyed: a hook may still run while the process ends.
 std::vector<PopupHost*>& live = *new std::vector<PopupHost*>;
-HHOOK keyboardHook = nullptr, getMessageHook = nullptr, callWindowHook = nullptr, mouseHook = nullptr;
+HHOOK keyboardHook = nullptr, mouseHook = nullptr;
+// Per thread: a menu's loop runs on the thread of its control.
+thread_local HHOOK getMessageHook = nullptr, callWindowHook = nullptr;
+thread_local int menuLoops = 0;
 
 class ControlsGuard {
 public:
@@ -198,13 +201,11 @@ LRESULT CALLBACK MouseHook(int code, WPARAM wp, LPARAM lp) {
 void InstallHooks() {
     DWORD thread = GetCurrentThreadId();
     if (!keyboardHook) keyboardHook = SetWindowsHookExW(WH_KEYBOARD, KeyboardHook, nullptr, thread);
-    if (!getMessageHook) getMessageHook = SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, thread);
-    if (!callWindowHook) callWindowHook = SetWindowsHookExW(WH_CALLWNDPROC, CallWindowHook, nullptr, thread);
     if (!mouseHook) mouseHook = SetWindowsHookExW(WH_MOUSE, MouseHook, nullptr, thread);
 }
 
 void RemoveHooksLocked() {
-    for (HHOOK* hook : {&keyboardHook, &getMessageHook, &callWindowHook, &mouseHook}) {
+    for (HHOOK* hook : {&keyboardHook, &mouseHook}) {
         if (*hook) UnhookWindowsHookEx(*hook);
         *hook = nullptr;
     }
@@ -215,6 +216,21 @@ void RemoveHooksLocked() {
 UINT KeypadAsDigit(UINT vk) {
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9 && (GetKeyState(VK_NUMLOCK) & 1)) return '0' + (vk - VK_NUMPAD0);
     return vk;
+}
+
+MenuLoopHooks::MenuLoopHooks() {
+    if (menuLoops++ > 0) return;
+    DWORD thread = GetCurrentThreadId();
+    getMessageHook = SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, thread);
+    callWindowHook = SetWindowsHookExW(WH_CALLWNDPROC, CallWindowHook, nullptr, thread);
+}
+
+MenuLoopHooks::~MenuLoopHooks() {
+    if (--menuLoops > 0) return;
+    for (HHOOK* hook : {&getMessageHook, &callWindowHook}) {
+        if (*hook) UnhookWindowsHookEx(*hook);
+        *hook = nullptr;
+    }
 }
 
 void JoinLiveControls(PopupHost* host) {

@@ -185,6 +185,7 @@ void PopupHost::DropFromBar(Tool& menuTool, const RECT& item, bool fromKeyboard,
 
 // Shows a menu (open drops it in the top menu window) and runs the modal loop until it closes.
 void PopupHost::Run(long flags, const std::function<void(MenuWindow&)>& open) {
+    MenuLoopHooks hooks;
     Activate();
     ComPtr<Control> keep(&control_);  // the host may let go of the control while its menu runs
     ++useCount_;
